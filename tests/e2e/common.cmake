@@ -1,0 +1,76 @@
+# Helpers for the end-to-end scripts, which run the built program the way a
+# problem setter does: in a folder of its own, with nothing on the command line.
+# Each script is given -DGEN=<program>, -DWORK=<a folder it owns> and, when the
+# program is built for another platform, -DEMULATOR=<what runs it here>.
+
+foreach(required GEN WORK)
+    if(NOT DEFINED ${required})
+        message(FATAL_ERROR "${CMAKE_CURRENT_LIST_FILE}: -D${required}=... is required")
+    endif()
+endforeach()
+
+# The thirty-two names a run writes, in the order `file(GLOB)` lists them.
+set(CASE_FILES "")
+foreach(k RANGE 1 16)
+    list(APPEND CASE_FILES ".${k}.in" ".${k}.out")
+endforeach()
+list(SORT CASE_FILES)
+
+function(fresh_folder dir)
+    file(REMOVE_RECURSE "${dir}")
+    file(MAKE_DIRECTORY "${dir}")
+endfunction()
+
+# Runs the program in `dir`; sets gen_out, gen_err and gen_status.
+function(run_gen dir)
+    execute_process(
+        COMMAND ${EMULATOR} "${GEN}"
+        WORKING_DIRECTORY "${dir}"
+        OUTPUT_VARIABLE out
+        ERROR_VARIABLE err
+        RESULT_VARIABLE status)
+    set(gen_out "${out}" PARENT_SCOPE)
+    set(gen_err "${err}" PARENT_SCOPE)
+    set(gen_status "${status}" PARENT_SCOPE)
+endfunction()
+
+function(expect_clean_exit)
+    if(NOT gen_status STREQUAL "0" OR NOT gen_out STREQUAL "" OR NOT gen_err STREQUAL "")
+        message(FATAL_ERROR "expected status 0 and no output, got status ${gen_status}\n"
+                            "standard output: [${gen_out}]\nstandard error: [${gen_err}]")
+    endif()
+endfunction()
+
+# Every name in `dir`, files, folders and links alike, hidden ones included.
+function(folder_entries dir out_var)
+    file(GLOB entries LIST_DIRECTORIES true RELATIVE "${dir}" "${dir}/*")
+    list(SORT entries)
+    set(${out_var} "${entries}" PARENT_SCOPE)
+endfunction()
+
+function(expect_entries dir)
+    folder_entries("${dir}" got)
+    set(expected ${ARGN})
+    list(SORT expected)
+    if(NOT got STREQUAL expected)
+        message(FATAL_ERROR "${dir} holds\n  ${got}\nexpected exactly\n  ${expected}")
+    endif()
+endfunction()
+
+function(expect_same_bytes got expected)
+    if(NOT EXISTS "${got}" OR IS_DIRECTORY "${got}")
+        message(FATAL_ERROR "${got} is missing or not a file")
+    endif()
+    file(SHA256 "${got}" got_hash)
+    file(SHA256 "${expected}" expected_hash)
+    if(NOT got_hash STREQUAL expected_hash)
+        message(FATAL_ERROR "${got} differs from ${expected}")
+    endif()
+endfunction()
+
+# Each named case file in `dir` must equal the one of the clean run in `reference`.
+function(expect_same_case_files dir reference)
+    foreach(name ${ARGN})
+        expect_same_bytes("${dir}/${name}" "${reference}/${name}")
+    endforeach()
+endfunction()
