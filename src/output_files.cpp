@@ -15,14 +15,15 @@ struct Failure {
     int error;
 };
 
-Failure failures[2 * kCases];
+constexpr int kMaxFailures = 2 * kCases;  // every file of the run
+Failure failures[kMaxFailures];
 int failure_count = 0;
 
 char current[kNameSize];  // the file standard output is open on, if is_open
 bool is_open = false;
 
 void record_failure(const char* name, int error) {
-    if (failure_count == sizeof failures / sizeof failures[0]) return;
+    if (failure_count == kMaxFailures) return;
     Failure& f = failures[failure_count++];
     std::snprintf(f.name, sizeof f.name, "%s", name);
     f.error = error != 0 ? error : EIO;  // a failure that left no reason is still a failure
