@@ -3,13 +3,11 @@
 // would write for the same groups.
 #include <gtest/gtest.h>
 
-#include <string>
 #include <vector>
 
 #include "answer_file.h"
-#include "captured_output.h"
-#include "input_file.h"
 #include "model_solution.h"
+#include "written_files.h"
 
 namespace {
 
@@ -27,20 +25,8 @@ const Row kRows[] = {
     {"the same value on both sides", {3, 500}, {500, 501}, -1},
     {"every value equal", {8, 8}, {8, 8, 8}, -1},
     {"the widest gap", {1}, {1000}, 998},
-    {"the narrowest gap", {999}, {1000}, -1},
+    {"touching at the top of the range", {999}, {1000}, -1},
 };
-
-std::string input_file_of(int k, const Row& row) {
-    std::vector<int> A{0};
-    A.insert(A.end(), row.lower.begin(), row.lower.end());
-    A.insert(A.end(), row.upper.begin(), row.upper.end());
-    const int n = static_cast<int>(row.lower.size());
-    const Case c{k, n, static_cast<int>(row.upper.size()), A.data()};
-    return captured_output([&](std::FILE* out) {
-        write_header(out, c);
-        write_values(out, c);
-    });
-}
 
 TEST(AnswerRule, CountsTheIntegersStrictlyBetweenTheGroupsOrGivesMinusOne) {
     for (const Row& row : kRows) {
@@ -48,7 +34,7 @@ TEST(AnswerRule, CountsTheIntegersStrictlyBetweenTheGroupsOrGivesMinusOne) {
         EXPECT_EQ(answer(Extremes{row.lower.back(), row.upper.front()}), row.expected);
         for (int k : {1, 2}) {
             SCOPED_TRACE(k % 2 == 1 ? "odd case" : "even case");
-            EXPECT_EQ(model_answer(input_file_of(k, row)), row.expected);
+            EXPECT_EQ(model_answer(input_file_of(k, row.lower, row.upper)), row.expected);
         }
     }
 }
