@@ -2,6 +2,7 @@
 # problem setter does: in a folder of its own, with nothing on the command line.
 # Each script is given -DGEN=<program>, -DWORK=<a folder it owns> and, when the
 # program is built for another platform, -DEMULATOR=<what runs it here>.
+cmake_minimum_required(VERSION 3.20)
 
 foreach(required GEN WORK)
     if(NOT DEFINED ${required})

@@ -21,3 +21,8 @@ set_tests_properties(wine.shutdown PROPERTIES FIXTURES_CLEANUP wine ENVIRONMENT 
 
 set_property(TEST ${windows_tests} APPEND PROPERTY FIXTURES_REQUIRED wine)
 set_property(TEST ${windows_tests} PROPERTY ENVIRONMENT "${wine_env}")
+
+find_program(GEN_MINGW_OBJDUMP NAMES x86_64-w64-mingw32-objdump REQUIRED)
+add_test(NAME windows.pe_imports
+    COMMAND "${CMAKE_COMMAND}" "-DOBJDUMP=${GEN_MINGW_OBJDUMP}" "-DEXE=$<TARGET_FILE:gen>"
+        -P "${CMAKE_CURRENT_LIST_DIR}/pe_imports.cmake")
