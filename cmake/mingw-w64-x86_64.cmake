@@ -12,7 +12,6 @@ find_program(GEN_MINGW_CC NAMES ${triple}-gcc-posix ${triple}-gcc REQUIRED)
 find_program(GEN_MINGW_CXX NAMES ${triple}-g++-posix ${triple}-g++ REQUIRED)
 set(CMAKE_C_COMPILER "${GEN_MINGW_CC}")
 set(CMAKE_CXX_COMPILER "${GEN_MINGW_CXX}")
-set(CMAKE_RC_COMPILER ${triple}-windres)
 
 set(CMAKE_FIND_ROOT_PATH /usr/${triple})
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)

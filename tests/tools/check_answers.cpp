@@ -1,7 +1,6 @@
 // check_answers DIR: every answer file in DIR must be exactly what the model
 // solution answers to the case's input file: one to three bytes, no line end.
 #include <cstdio>
-#include <exception>
 #include <stdexcept>
 #include <string>
 
@@ -14,21 +13,13 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: check_answers DIR\n");
         return 2;
     }
-    int wrong = 0;
-    for (int k = 1; k <= kCases; ++k) {
-        const std::string out_path = case_file(argv[1], k, ".out");
-        try {
-            const std::string expected = std::to_string(model_answer(read_file(case_file(argv[1], k, ".in"))));
-            const std::string got = read_file(out_path);
-            if (got.size() < 1 || got.size() > 3 || got.find_first_of("\r\n") != std::string::npos)
-                throw std::runtime_error("is " + std::to_string(got.size()) +
-                                         " bytes; an answer is 1 to 3 bytes with no line end");
-            if (got != expected) throw std::runtime_error("holds " + got + ", the model solution answers " + expected);
-        } catch (const std::exception& e) {
-            std::fprintf(stderr, "%s: %s\n", out_path.c_str(), e.what());
-            ++wrong;
-        }
-    }
-    std::printf("%d of %d answers agree with the model solution\n", kCases - wrong, kCases);
-    return wrong == 0 ? 0 : 1;
+    const std::string dir = argv[1];
+    return check_every_case(dir, ".out", "answers agree with the model solution", [&](int k, const std::string& path) {
+        const std::string expected = std::to_string(model_answer(read_file(case_file(dir, k, ".in"))));
+        const std::string got = read_file(path);
+        if (got.size() < 1 || got.size() > 3 || got.find_first_of("\r\n") != std::string::npos)
+            throw std::runtime_error("is " + std::to_string(got.size()) +
+                                     " bytes; an answer is 1 to 3 bytes with no line end");
+        if (got != expected) throw std::runtime_error("holds " + got + ", the model solution answers " + expected);
+    });
 }

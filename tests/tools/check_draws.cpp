@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <exception>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -18,34 +17,26 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: check_draws DIR\n");
         return 2;
     }
-    int wrong = 0;
-    for (int k = 1; k <= kCases; ++k) {
+    return check_every_case(argv[1], ".in", "cases match the replayed draws", [](int k, const std::string& path) {
+        // All of a case's draws come first, so a bad file cannot shift the cases after it.
         const int n = k + std::rand() % 10;
         const int m = k + std::rand() % 10;
         std::vector<int> drawn(n + m);
         for (int& v : drawn) v = std::rand() % 1000 + 1;
         std::sort(drawn.begin(), drawn.end());
 
-        const std::string path = case_file(argv[1], k, ".in");
-        try {
-            const Groups g = read_groups(read_file(path));
-            // The header lists the sizes in the order of the lines below it.
-            const bool lower_first = k % 2 == 1;
-            const int lower_size = static_cast<int>(lower_first ? g.first.size() : g.second.size());
-            const int upper_size = static_cast<int>(lower_first ? g.second.size() : g.first.size());
-            if (lower_size != n || upper_size != m)
-                throw std::runtime_error("sizes " + std::to_string(lower_size) + " and " + std::to_string(upper_size) +
-                                         " (lower, upper); the draws give " + std::to_string(n) + " and " +
-                                         std::to_string(m));
-            std::vector<int> written = g.first;
-            written.insert(written.end(), g.second.begin(), g.second.end());
-            std::sort(written.begin(), written.end());
-            if (written != drawn) throw std::runtime_error("the values are not the ones drawn");
-        } catch (const std::exception& e) {
-            std::fprintf(stderr, "%s: %s\n", path.c_str(), e.what());
-            ++wrong;
-        }
-    }
-    std::printf("%d of %d cases match the replayed draws\n", kCases - wrong, kCases);
-    return wrong == 0 ? 0 : 1;
+        const Groups g = read_groups(read_file(path));
+        // The header lists the sizes in the order of the lines below it.
+        const bool lower_first = k % 2 == 1;
+        const int lower_size = static_cast<int>(lower_first ? g.first.size() : g.second.size());
+        const int upper_size = static_cast<int>(lower_first ? g.second.size() : g.first.size());
+        if (lower_size != n || upper_size != m)
+            throw std::runtime_error("sizes " + std::to_string(lower_size) + " and " + std::to_string(upper_size) +
+                                     " (lower, upper); the draws give " + std::to_string(n) + " and " +
+                                     std::to_string(m));
+        std::vector<int> written = g.first;
+        written.insert(written.end(), g.second.begin(), g.second.end());
+        std::sort(written.begin(), written.end());
+        if (written != drawn) throw std::runtime_error("the values are not the ones drawn");
+    });
 }
