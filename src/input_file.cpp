@@ -2,12 +2,13 @@
 
 namespace {
 
-bool lower_group_first(int k) { return k % 2 == 1; }
+bool lower_group_first(int k) {
+    return k % 2 == 1;
+}
 
 // A[first..last] as one line: single spaces between values, a line end after the last.
 void write_line(std::FILE* out, const int* A, int first, int last) {
-    for (int j = first; j <= last; ++j)
-        std::fprintf(out, j == last ? "%d\n" : "%d ", A[j]);
+    for (int j = first; j <= last; ++j) std::fprintf(out, j == last ? "%d\n" : "%d ", A[j]);
 }
 
 }  // namespace

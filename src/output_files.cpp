@@ -54,7 +54,6 @@ bool point_stdout_at(const char* name) {
 int finish_output() {
     check_current_file();
     for (int i = 0; i < failure_count; ++i)
-        std::fprintf(stderr, "gen: cannot write %s: %s\n", failures[i].name,
-                     std::strerror(failures[i].error));
+        std::fprintf(stderr, "gen: cannot write %s: %s\n", failures[i].name, std::strerror(failures[i].error));
     return failure_count == 0 ? 0 : 1;
 }

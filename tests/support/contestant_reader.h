@@ -8,7 +8,7 @@
 #include <vector>
 
 struct Groups {
-    std::vector<int> first;   // as listed first in the file
+    std::vector<int> first;  // as listed first in the file
     std::vector<int> second;
 };
 

@@ -22,8 +22,8 @@ public:
         if (bytes_[start] == '0' && pos_ - start > 1) fail(what + " has a leading zero", start);
         if (pos_ < bytes_.size() && is_digit(bytes_[pos_])) fail(what + " is too long", start);
         if (value < min || value > max)
-            fail(what + " is " + std::to_string(value) + ", outside [" + std::to_string(min) +
-                     ", " + std::to_string(max) + "]",
+            fail(what + " is " + std::to_string(value) + ", outside [" + std::to_string(min) + ", " +
+                     std::to_string(max) + "]",
                  start);
         return static_cast<int>(value);
     }
@@ -80,7 +80,7 @@ InputLines validate_input(std::string_view bytes, int k, std::string_view eol) {
     const std::vector<int>& lower = lower_first ? lines.line2 : lines.line3;
     const std::vector<int>& upper = lower_first ? lines.line3 : lines.line2;
     if (lower.back() > upper.front())
-        throw InvalidInput(std::string("the groups are in the wrong order for an ") +
-                           (lower_first ? "odd" : "even") + " case");
+        throw InvalidInput(std::string("the groups are in the wrong order for an ") + (lower_first ? "odd" : "even") +
+                           " case");
     return lines;
 }

@@ -15,7 +15,6 @@ int main(int argc, char** argv) {
     }
     const std::string eol = eol_name == "lf" ? "\n" : "\r\n";
 
-    return check_every_case(argv[1], ".in", "input files valid", [&](int k, const std::string& path) {
-        validate_input(read_file(path), k, eol);
-    });
+    return check_every_case(argv[1], ".in", "input files valid",
+                            [&](int k, const std::string& path) { validate_input(read_file(path), k, eol); });
 }

@@ -19,9 +19,10 @@ TEST(InputValidator, AcceptsWellFormedFiles) {
         {"odd case", 1, "1 2\n7\n9 12\n"},
         {"even case", 2, "2 3\n800 900\n3 5 6\n"},
         {"equal values across the split", 3, "3 3\n1 5 5\n5 5 1000\n"},
-        {"largest sizes of the last case", 16, "16 25\n"
-                                               "2 2 2 2 2 2 2 2 2 2 2 2 2 2 2 2\n"
-                                               "1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1\n"},
+        {"largest sizes of the last case", 16,
+         "16 25\n"
+         "2 2 2 2 2 2 2 2 2 2 2 2 2 2 2 2\n"
+         "1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1\n"},
     };
     for (const Sample& s : valid) {
         SCOPED_TRACE(s.what);
