@@ -23,6 +23,10 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 # on a stock Windows with nothing beside it but the system's own C runtime.
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
 
+# The C runtime gen.exe is linked against: msvcrt.dll, the one this compiler
+# links by default. mingw-w64-x86_64-ucrt.cmake switches it to the Universal CRT.
+set(GEN_WINDOWS_CRT msvcrt)
+
 find_program(GEN_WINE wine)
 if(GEN_WINE)
     set(CMAKE_CROSSCOMPILING_EMULATOR "${GEN_WINE}")
