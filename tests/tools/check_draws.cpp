@@ -1,9 +1,15 @@
-// check_draws DIR: replays the C library's rand() from its unseeded start, as
-// a fresh process sees it, and requires each case in DIR to be what those
-// draws make: the lower group's size, the upper group's size, then the values.
+// check_draws DIR [DRAWS]: replays the C library's rand() from its unseeded
+// start, as a fresh process sees it, and requires each case in DIR to be what
+// those draws make: the lower group's size, the upper group's size, then the
+// values. With DRAWS, the results are taken from that file (numbers separated
+// by white space, as record_rand writes them) in place of this tool's own
+// rand(): that replays a C runtime this tool cannot be linked against.
 #include <algorithm>
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
+#include <exception>
+#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -12,17 +18,52 @@
 #include "contestant_reader.h"
 #include "read_file.h"
 
+namespace {
+
+// The results of rand() in order: this process's own, or a recording.
+class Draws {
+public:
+    Draws() = default;
+
+    explicit Draws(const std::string& path) : recorded_(true) {
+        std::istringstream numbers(read_file(path));
+        for (int result = 0; numbers >> result;) results_.push_back(result);
+        if (!numbers.eof()) throw std::runtime_error(path + " holds something other than numbers");
+    }
+
+    int next() {
+        if (!recorded_) return std::rand();
+        if (next_ == results_.size())
+            throw std::runtime_error("the " + std::to_string(results_.size()) + " recorded draws ran out");
+        return results_[next_++];
+    }
+
+private:
+    bool recorded_ = false;
+    std::vector<int> results_;
+    std::size_t next_ = 0;
+};
+
+}  // namespace
+
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: check_draws DIR\n");
+    if (argc != 2 && argc != 3) {
+        std::fprintf(stderr, "usage: check_draws DIR [DRAWS]\n");
         return 2;
     }
-    return check_every_case(argv[1], ".in", "cases match the replayed draws", [](int k, const std::string& path) {
+    Draws draws;
+    try {
+        if (argc == 3) draws = Draws(argv[2]);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "check_draws: %s\n", e.what());
+        return 2;
+    }
+    return check_every_case(argv[1], ".in", "cases match the replayed draws", [&](int k, const std::string& path) {
         // All of a case's draws come first, so a bad file cannot shift the cases after it.
-        const int n = k + std::rand() % 10;
-        const int m = k + std::rand() % 10;
+        const int n = k + draws.next() % 10;
+        const int m = k + draws.next() % 10;
         std::vector<int> drawn(n + m);
-        for (int& v : drawn) v = std::rand() % 1000 + 1;
+        for (int& v : drawn) v = draws.next() % 1000 + 1;
         std::sort(drawn.begin(), drawn.end());
 
         const Groups g = read_groups(read_file(path));

@@ -25,4 +25,4 @@ set_property(TEST ${windows_tests} PROPERTY ENVIRONMENT "${wine_env}")
 find_program(GEN_MINGW_OBJDUMP NAMES x86_64-w64-mingw32-objdump REQUIRED)
 add_test(NAME windows.pe_imports
     COMMAND "${CMAKE_COMMAND}" "-DOBJDUMP=${GEN_MINGW_OBJDUMP}" "-DEXE=$<TARGET_FILE:gen>"
-        -P "${CMAKE_CURRENT_LIST_DIR}/pe_imports.cmake")
+        "-DCRT=${GEN_WINDOWS_CRT}" -P "${CMAKE_CURRENT_LIST_DIR}/pe_imports.cmake")
