@@ -33,7 +33,7 @@ void record_failure(const char* name, int error) {
 void check_current_file() {
     if (!is_open) return;
     is_open = false;
-    if (std::fflush(stdout) != 0 || std::ferror(stdout)) record_failure(current, errno);
+    if (std::fflush(stdout) != 0 || std::ferror(stdout) != 0) record_failure(current, errno);
 }
 
 }  // namespace
