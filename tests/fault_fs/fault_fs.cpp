@@ -4,7 +4,7 @@
 // writing on a chosen path then fails with the chosen errno (FUSE sends a
 // flush for each close, duplicates included). Reading is never refused.
 //
-//   fault_fs MOUNTPOINT [PATH=ERRNO]...     e.g. fault_fs /tmp/mnt /run/.5.in=EDQUOT
+//   fault_fs MOUNTPOINT [PATH=ERRNO]...     e.g. fault_fs /tmp/mnt /a/.5.in=EDQUOT
 //
 // It mounts, goes into the background once the mount is ready and serves until
 // unmounted. Exit status: 0 mounted, 2 bad arguments, 3 the mount was refused
@@ -19,7 +19,6 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <map>
@@ -164,10 +163,11 @@ int read_file(const char* path, char* buf, std::size_t size, off_t offset, fuse_
     if (file == nullptr) return error;
     const auto start = std::min(static_cast<std::size_t>(offset), file->data.size());
     const std::size_t count = std::min(size, file->data.size() - start);
-    std::memcpy(buf, file->data.data() + start, count);
+    std::copy_n(file->data.data() + start, count, buf);
     return static_cast<int>(count);
 }
 
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters): libfuse gives the signature
 int write_file(const char* path, const char* buf, std::size_t size, off_t offset, fuse_file_info* /*fi*/) {
     int error = 0;
     Node* file = find_file(path, error);
@@ -226,14 +226,14 @@ bool parse_rule(const std::string& rule, FaultFs& state) {
 
 int main(int argc, char* argv[]) {
     if (argc < 2) {
-        std::fprintf(stderr, "usage: fault_fs MOUNTPOINT [PATH=ERRNO]...\n");
+        (void)std::fprintf(stderr, "usage: fault_fs MOUNTPOINT [PATH=ERRNO]...\n");
         return kBadArguments;
     }
     FaultFs state;
     for (int i = 2; i < argc; ++i) {
         if (!parse_rule(argv[i], state)) {
-            std::fprintf(stderr, "fault_fs: expected /PATH=ERRNO (EDQUOT, ENOSPC, EIO, EFBIG, ESTALE), got %s\n",
-                         argv[i]);
+            (void)std::fprintf(stderr, "fault_fs: expected /PATH=ERRNO (EDQUOT, ENOSPC, EIO, EFBIG, ESTALE), got %s\n",
+                               argv[i]);
             return kBadArguments;
         }
     }
