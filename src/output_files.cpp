@@ -4,6 +4,13 @@
 #include <cstdio>
 #include <cstring>
 
+#ifdef _WIN32
+#include <io.h>
+#else
+#include <fcntl.h>
+#include <unistd.h>
+#endif
+
 #include "case.h"
 
 namespace {
@@ -21,6 +28,32 @@ int failure_count = 0;
 
 char current[kNameSize];  // the file standard output is open on, if is_open
 bool is_open = false;
+bool started = false;  // whether the first file has been asked for
+
+// The descriptor calls, as each C runtime names them.
+#ifdef _WIN32
+constexpr const char* kNullDevice = "NUL";
+int descriptor_of(std::FILE* stream) {
+    return _fileno(stream);
+}
+int duplicate(int descriptor) {
+    return _dup(descriptor);
+}
+int close_descriptor(int descriptor) {
+    return _close(descriptor);
+}
+#else
+constexpr const char* kNullDevice = "/dev/null";
+int descriptor_of(std::FILE* stream) {
+    return fileno(stream);
+}
+int duplicate(int descriptor) {
+    return dup(descriptor);
+}
+int close_descriptor(int descriptor) {
+    return close(descriptor);
+}
+#endif
 
 void record_failure(const char* name, int error) {
     if (failure_count == kMaxFailures) return;
@@ -29,16 +62,49 @@ void record_failure(const char* name, int error) {
     f.error = error != 0 ? error : EIO;  // a failure that left no reason is still a failure
 }
 
-// A full disk or a broken device shows only once the buffer is flushed.
+// Some file systems refuse a file only when it is closed (NFS and SMB for
+// quota and server errors, many FUSE file systems), and freopen() drops that
+// error. Closing a duplicate of the descriptor gets the same answer from the
+// file system while standard output stays on the file.
+bool closes_cleanly(std::FILE* stream) {
+    const int copy = duplicate(descriptor_of(stream));
+    return copy != -1 && close_descriptor(copy) == 0;
+}
+
+// A full disk or a broken device shows once the buffer is flushed, a refusal
+// at close once the file is closed.
 void check_current_file() {
     if (!is_open) return;
     is_open = false;
-    if (std::fflush(stdout) != 0 || std::ferror(stdout)) record_failure(current, errno);
+    if (std::fflush(stdout) != 0 || std::ferror(stdout) != 0 || !closes_cleanly(stdout)) {
+        record_failure(current, errno);
+        // freopen() closes this file once more, and when the next file cannot
+        // be opened, glibc reports the error of that close as the opening's.
+        // Point standard output at the null device now, so that the next
+        // opening's failure keeps its own reason; this one is recorded.
+        (void)std::freopen(kNullDevice, "w", stdout);
+    }
+}
+
+// When the program is started with descriptor 1 closed, the first file opens
+// on descriptor 1 itself; if that opening fails, glibc's freopen() closes
+// descriptor 1 all the same, and the EBADF of that close hides the opening's
+// reason. Holding descriptor 1 with the null device gives it something to
+// close. (The Windows runtime closes the old file before it opens the new one,
+// so the opening's error is the last there.)
+void hold_descriptor_1() {
+#ifndef _WIN32
+    if (fcntl(STDOUT_FILENO, F_GETFD) == -1 && errno == EBADF) (void)std::freopen(kNullDevice, "w", stdout);
+#endif
 }
 
 }  // namespace
 
 bool point_stdout_at(const char* name) {
+    if (!started) {
+        started = true;
+        hold_descriptor_1();
+    }
     check_current_file();
     errno = 0;
     if (std::freopen(name, "w", stdout) == nullptr) {

@@ -17,7 +17,7 @@ int main(int argc, char** argv) {
     return check_every_case(dir, ".out", "answers agree with the model solution", [&](int k, const std::string& path) {
         const std::string expected = std::to_string(model_answer(read_file(case_file(dir, k, ".in"))));
         const std::string got = read_file(path);
-        if (got.size() < 1 || got.size() > 3 || got.find_first_of("\r\n") != std::string::npos)
+        if (got.empty() || got.size() > 3 || got.find_first_of("\r\n") != std::string::npos)
             throw std::runtime_error("is " + std::to_string(got.size()) +
                                      " bytes; an answer is 1 to 3 bytes with no line end");
         if (got != expected) throw std::runtime_error("holds " + got + ", the model solution answers " + expected);

@@ -56,7 +56,7 @@ TEST(InputValidator, RejectsBrokenFiles) {
         {"a tab for a space", 1, "1\t2\n7\n9 12\n"},
         {"a line out of order", 1, "1 2\n7\n12 9\n"},
         {"an empty line", 1, "1 2\n\n7\n9 12\n"},
-        {"a carriage return where \"\\n\" is the line end", 1, "1 2\r\n7\r\n9 12\r\n"},
+        {"a carriage return where a line feed is the line end", 1, "1 2\r\n7\r\n9 12\r\n"},
         {"an empty file", 1, ""},
     };
     for (const Sample& s : broken) {

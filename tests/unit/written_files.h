@@ -1,6 +1,8 @@
-// The bytes the writers put in a case's files, captured through a binary
-// temporary file (so no line-end translation hides what was written).
+// The bytes the writers put in a case's files, captured through a file opened
+// in binary mode (so no line-end translation hides what was written).
 #pragma once
+
+#include <gtest/gtest.h>
 
 #include <cstdio>
 #include <stdexcept>
@@ -11,15 +13,26 @@
 #include "case.h"
 #include "input_file.h"
 
+// A scratch file in the working folder, named after the running test. Not
+// tmpfile(): wine's picks the same names in processes started together, and
+// CTest runs the tests in parallel, each in a process of its own.
+inline std::string scratch_file_name() {
+    static int count = 0;
+    const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+    return std::string("captured.") + test->test_suite_name() + "." + test->name() + "." + std::to_string(++count);
+}
+
 template <typename Write>
 std::string captured_output(Write write) {
-    std::FILE* file = std::tmpfile();
-    if (file == nullptr) throw std::runtime_error("cannot create a temporary file");
+    const std::string name = scratch_file_name();
+    std::FILE* file = std::fopen(name.c_str(), "w+b");
+    if (file == nullptr) throw std::runtime_error("cannot create " + name);
     write(file);
     std::rewind(file);
     std::string bytes;
-    for (int c; (c = std::fgetc(file)) != EOF;) bytes += static_cast<char>(c);
+    for (int c = 0; (c = std::fgetc(file)) != EOF;) bytes += static_cast<char>(c);
     std::fclose(file);
+    std::remove(name.c_str());
     return bytes;
 }
 

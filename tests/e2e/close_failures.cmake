@@ -1,0 +1,98 @@
+# Files that the file system refuses only when they are closed, as NFS, SMB and
+# many FUSE file systems do for quota and server errors. The test mounts
+# fault_fs (tests/fault_fs/) in its folder and runs gen in one subfolder of it
+# per case below. Each refused file must be named once with its own reason,
+# every other file must be exactly what a clean run writes, and the status 1.
+# Takes -DFAULT_FS=<fault_fs, empty if it was not built> -DFUSERMOUNT=<fusermount3>.
+# Where FUSE cannot be used here, it says so and CTest counts it as skipped.
+include("${CMAKE_CURRENT_LIST_DIR}/common.cmake")
+
+# A file in the middle of the run; the last file, which only the exit closes;
+# a refused close followed at once by a file that cannot be created.
+set(cases middle last then_refused)
+set(middle_closes ".5.in=EDQUOT")
+set(middle_expected_err "gen: cannot write .5.in: Disk quota exceeded\n")
+set(last_closes ".16.out=EIO")
+set(last_expected_err "gen: cannot write .16.out: Input/output error\n")
+set(then_refused_closes ".8.in=ENOSPC")
+set(then_refused_folders ".8.out")
+string(CONCAT then_refused_expected_err
+    "gen: cannot write .8.in: No space left on device\n"
+    "gen: cannot write .8.out: Is a directory\n")
+
+macro(skip reason)
+    message("e2e.close_failures skipped: ${reason}")
+    return()
+endmacro()
+
+if(NOT FAULT_FS)
+    skip("fault_fs was not built, libfuse3 is missing (Debian: apt-get install libfuse3-dev fuse3)")
+endif()
+if(NOT FUSERMOUNT)
+    skip("fusermount3 is missing (Debian: apt-get install fuse3)")
+endif()
+file(GLOB dev_fuse "/dev/fuse")  # (EXISTS would also require read permission)
+if(NOT dev_fuse)
+    skip("/dev/fuse is missing: this kernel or container offers no FUSE")
+endif()
+
+set(mnt "${WORK}/mnt")
+# A run that was killed may have left its mount behind.
+execute_process(COMMAND "${FUSERMOUNT}" -u -z "${mnt}" OUTPUT_QUIET ERROR_QUIET)
+fresh_folder("${WORK}")
+file(MAKE_DIRECTORY "${mnt}")
+
+set(rules "")
+foreach(case ${cases})
+    foreach(rule ${${case}_closes})
+        list(APPEND rules "/${case}/${rule}")
+    endforeach()
+endforeach()
+execute_process(COMMAND "${FAULT_FS}" "${mnt}" ${rules} RESULT_VARIABLE mounted ERROR_VARIABLE mount_err
+                ERROR_STRIP_TRAILING_WHITESPACE)
+if(mounted EQUAL 3)
+    skip("the FUSE mount was refused: ${mount_err}")
+elseif(NOT mounted EQUAL 0)
+    message(FATAL_ERROR "fault_fs failed (${mounted}): ${mount_err}")
+endif()
+
+# Nothing between the mount and the unmount may stop the script: run gen and
+# copy each case's folder out of the mount, and check the copies afterwards.
+foreach(case ${cases})
+    set(dir "${mnt}/${case}")
+    execute_process(COMMAND "${CMAKE_COMMAND}" -E make_directory "${dir}")
+    foreach(folder ${${case}_folders})
+        execute_process(COMMAND "${CMAKE_COMMAND}" -E make_directory "${dir}/${folder}")
+    endforeach()
+    run_gen("${dir}")
+    set(${case}_out "${gen_out}")
+    set(${case}_err "${gen_err}")
+    set(${case}_status "${gen_status}")
+    execute_process(COMMAND "${CMAKE_COMMAND}" -E copy_directory "${dir}" "${WORK}/${case}"
+                    RESULT_VARIABLE ${case}_copied)
+endforeach()
+execute_process(COMMAND "${FUSERMOUNT}" -u "${mnt}" RESULT_VARIABLE unmounted ERROR_VARIABLE unmount_err)
+if(NOT unmounted EQUAL 0)
+    execute_process(COMMAND "${FUSERMOUNT}" -u -z "${mnt}")
+    message(FATAL_ERROR "could not unmount ${mnt}: ${unmount_err}")
+endif()
+
+foreach(case ${cases})
+    if(NOT ${case}_status STREQUAL "1" OR NOT ${case}_out STREQUAL "" OR NOT ${case}_err STREQUAL ${case}_expected_err)
+        message(FATAL_ERROR "${case}: expected status 1 and on standard error\n[${${case}_expected_err}]\n"
+                            "got status ${${case}_status}\nstandard output: [${${case}_out}]\n"
+                            "standard error: [${${case}_err}]")
+    endif()
+    if(NOT ${case}_copied EQUAL 0)
+        message(FATAL_ERROR "${case}: could not copy the files out of the mount")
+    endif()
+    expect_entries("${WORK}/${case}" ${CASE_FILES})
+    set(failed ${${case}_folders})
+    foreach(rule ${${case}_closes})
+        string(REGEX REPLACE "=.*" "" name "${rule}")
+        list(APPEND failed "${name}")
+    endforeach()
+    set(written ${CASE_FILES})
+    list(REMOVE_ITEM written ${failed})
+    expect_same_case_files("${WORK}/${case}" "${REFERENCE}" ${written})
+endforeach()
