@@ -22,13 +22,6 @@ set_tests_properties(wine.shutdown PROPERTIES FIXTURES_CLEANUP wine ENVIRONMENT 
 set_property(TEST ${windows_tests} APPEND PROPERTY FIXTURES_REQUIRED wine)
 set_property(TEST ${windows_tests} PROPERTY ENVIRONMENT "${wine_env}")
 
-# Under wine, tmpfile() fails now and then when several processes of one
-# prefix call it at once. The unit tests capture the writers' bytes through
-# it, so they take turns.
-set(tmpfile_tests ${windows_tests})
-list(FILTER tmpfile_tests INCLUDE REGEX "^unit\\.")
-set_property(TEST ${tmpfile_tests} PROPERTY RESOURCE_LOCK wine_tmpfile)
-
 find_program(GEN_MINGW_OBJDUMP NAMES x86_64-w64-mingw32-objdump REQUIRED)
 add_test(NAME windows.pe_imports
     COMMAND "${CMAKE_COMMAND}" "-DOBJDUMP=${GEN_MINGW_OBJDUMP}" "-DEXE=$<TARGET_FILE:gen>"
