@@ -1,16 +1,44 @@
 # The Windows leg as one test of the native suite: it cross-builds with the
-# `windows` presets and runs the whole suite again under wine. Without the
-# tools it is reported as skipped, with what to install.
-find_program(GEN_MINGW_CXX x86_64-w64-mingw32-g++)
+# `windows` presets and runs the whole suite again under wine. It needs
+# mingw-w64, wine and the GoogleTest sources (GoogleTest is built for Windows
+# from them); without any of them it is reported as skipped, with the reason
+# and what to install.
+find_program(GEN_MINGW_CXX NAMES x86_64-w64-mingw32-g++-posix x86_64-w64-mingw32-g++)
 find_program(GEN_WINE wine)
-if(GEN_MINGW_CXX AND GEN_WINE)
-    add_test(NAME windows.leg
-        COMMAND "${CMAKE_COMMAND}" --workflow --preset windows
-        WORKING_DIRECTORY "${PROJECT_SOURCE_DIR}")
-    set_tests_properties(windows.leg PROPERTIES TIMEOUT 1800)
-else()
-    set(reason "x86_64-w64-mingw32-g++ or wine is not installed; to run it: apt-get install g++-mingw-w64-x86-64 wine wine64")
-    message(WARNING "The Windows leg of the tests will be skipped: ${reason}")
-    add_test(NAME windows.leg COMMAND "${CMAKE_COMMAND}" -E echo "Windows leg skipped: ${reason}")
-    set_tests_properties(windows.leg PROPERTIES SKIP_REGULAR_EXPRESSION "Windows leg skipped")
+find_path(GEN_GOOGLETEST_SOURCE CMakeLists.txt PATHS /usr/src/googletest NO_DEFAULT_PATH)
+set(missing "")
+set(packages "")
+if(NOT GEN_MINGW_CXX)
+    list(APPEND missing "mingw-w64")
+    list(APPEND packages g++-mingw-w64-x86-64)
 endif()
+if(NOT GEN_WINE)
+    list(APPEND missing "wine")
+    list(APPEND packages wine wine64)
+endif()
+if(NOT GEN_GOOGLETEST_SOURCE)
+    list(APPEND missing "the GoogleTest sources (/usr/src/googletest)")
+    list(APPEND packages googletest)
+endif()
+if(missing)
+    list(JOIN missing ", " missing)
+    list(JOIN packages " " packages)
+    set(windows_skip_reason "${missing} not installed; to run it: apt-get install ${packages}")
+    message(WARNING "The Windows leg of the tests will be skipped: ${windows_skip_reason}")
+endif()
+
+# add_windows_leg(NAME PRESET): the test NAME runs the workflow PRESET, or
+# reports itself skipped with the reason above.
+function(add_windows_leg name preset)
+    if(windows_skip_reason)
+        add_test(NAME ${name} COMMAND "${CMAKE_COMMAND}" -E echo "${name} skipped: ${windows_skip_reason}")
+        set_tests_properties(${name} PROPERTIES SKIP_REGULAR_EXPRESSION "${name} skipped")
+    else()
+        add_test(NAME ${name}
+            COMMAND "${CMAKE_COMMAND}" --workflow --preset ${preset}
+            WORKING_DIRECTORY "${PROJECT_SOURCE_DIR}")
+        set_tests_properties(${name} PROPERTIES TIMEOUT 1800)
+    endif()
+endfunction()
+
+add_windows_leg(windows.leg windows)
