@@ -1,8 +1,9 @@
-# The Windows leg as one test of the native suite: it cross-builds with the
-# `windows` presets and runs the whole suite again under wine. It needs
-# mingw-w64, wine and the GoogleTest sources (GoogleTest is built for Windows
-# from them); without any of them it is reported as skipped, with the reason
-# and what to install.
+# The Windows tests of the native suite: windows.leg cross-builds with the
+# `windows` presets and runs the whole suite again under wine, and
+# windows.generate makes the Windows data set as `generate-windows` does. One
+# check decides whether they can run: mingw-w64, wine and the GoogleTest
+# sources (GoogleTest is built for Windows from them) must be installed;
+# otherwise each is reported as skipped, with the reason and what to install.
 find_program(GEN_MINGW_CXX NAMES x86_64-w64-mingw32-g++-posix x86_64-w64-mingw32-g++)
 find_program(GEN_WINE wine)
 find_path(GEN_GOOGLETEST_SOURCE CMakeLists.txt PATHS /usr/src/googletest NO_DEFAULT_PATH)
@@ -27,18 +28,19 @@ if(missing)
     message(WARNING "The Windows leg of the tests will be skipped: ${windows_skip_reason}")
 endif()
 
-# add_windows_leg(NAME PRESET): the test NAME runs the workflow PRESET, or
-# reports itself skipped with the reason above.
-function(add_windows_leg name preset)
+# add_windows_test(NAME COMMAND...): the test NAME runs COMMAND in the source
+# folder, or reports itself skipped with the reason above.
+function(add_windows_test name)
     if(windows_skip_reason)
         add_test(NAME ${name} COMMAND "${CMAKE_COMMAND}" -E echo "${name} skipped: ${windows_skip_reason}")
         set_tests_properties(${name} PROPERTIES SKIP_REGULAR_EXPRESSION "${name} skipped")
     else()
-        add_test(NAME ${name}
-            COMMAND "${CMAKE_COMMAND}" --workflow --preset ${preset}
-            WORKING_DIRECTORY "${PROJECT_SOURCE_DIR}")
+        add_test(NAME ${name} COMMAND ${ARGN} WORKING_DIRECTORY "${PROJECT_SOURCE_DIR}")
         set_tests_properties(${name} PROPERTIES TIMEOUT 1800)
     endif()
 endfunction()
 
-add_windows_leg(windows.leg windows)
+add_windows_test(windows.leg "${CMAKE_COMMAND}" --workflow --preset windows)
+add_windows_test(windows.generate "${CMAKE_COMMAND}" "-DSOURCE=${PROJECT_SOURCE_DIR}"
+    "-DBUILD=${CMAKE_CURRENT_BINARY_DIR}/windows_generate" "-DSUMS=${PROJECT_SOURCE_DIR}/checksums/windows.sha256"
+    -P "${CMAKE_CURRENT_LIST_DIR}/generate.cmake")
