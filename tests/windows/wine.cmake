@@ -22,6 +22,13 @@ set_tests_properties(wine.shutdown PROPERTIES FIXTURES_CLEANUP wine ENVIRONMENT 
 set_property(TEST ${windows_tests} APPEND PROPERTY FIXTURES_REQUIRED wine)
 set_property(TEST ${windows_tests} PROPERTY ENVIRONMENT "${wine_env}")
 
+# Under wine, tmpfile() in processes started at the same moment can hand out
+# one and the same file, and the unit tests capture the writers' bytes through
+# it: parallel unit tests then read each other's bytes. Run them one at a time.
+set(unit_tests ${windows_tests})
+list(FILTER unit_tests INCLUDE REGEX "^unit\\.")
+set_property(TEST ${unit_tests} PROPERTY RESOURCE_LOCK tmpfile)
+
 find_program(GEN_MINGW_OBJDUMP NAMES x86_64-w64-mingw32-objdump REQUIRED)
 add_test(NAME windows.pe_imports
     COMMAND "${CMAKE_COMMAND}" "-DOBJDUMP=${GEN_MINGW_OBJDUMP}" "-DEXE=$<TARGET_FILE:gen>"
