@@ -25,7 +25,7 @@ if(missing)
     list(JOIN missing ", " missing)
     list(JOIN packages " " packages)
     set(windows_skip_reason "not installed: ${missing}; to run it: apt-get install ${packages}")
-    message(WARNING "The Windows leg of the tests will be skipped: ${windows_skip_reason}")
+    message(WARNING "The Windows tests (windows.leg, windows.generate) will be skipped: ${windows_skip_reason}")
 endif()
 
 # add_windows_test(NAME COMMAND...): the test NAME runs COMMAND in the source
