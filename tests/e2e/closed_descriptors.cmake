@@ -3,16 +3,10 @@
 # with the same reason as in a normal start, and every other file is written
 # exactly. With descriptor 1 closed the first file opens on it directly, so a
 # folder in place of .1.in is the case that shows it.
-# -DPLATFORM=linux|windows picks the reason, as in failures.cmake.
+# -DPLATFORM=linux|windows picks the reason (folder_reason in common.cmake).
 include("${CMAKE_CURRENT_LIST_DIR}/common.cmake")
 
-if(PLATFORM STREQUAL "linux")
-    set(folder_reason "Is a directory")
-elseif(PLATFORM STREQUAL "windows")
-    set(folder_reason "Permission denied")
-else()
-    message(FATAL_ERROR "-DPLATFORM must be linux or windows")
-endif()
+folder_reason(folder_reason)
 find_program(SH sh REQUIRED)
 
 set(closings "" ">&-" "<&-" "<&- >&-")

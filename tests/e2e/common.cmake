@@ -17,6 +17,19 @@ foreach(k RANGE 1 16)
 endforeach()
 list(SORT CASE_FILES)
 
+# The C runtime's reason for refusing to open a folder as a file for writing,
+# for -DPLATFORM=linux|windows: the Windows runtime (under wine too) says
+# "Permission denied".
+function(folder_reason out_var)
+    if(PLATFORM STREQUAL "linux")
+        set(${out_var} "Is a directory" PARENT_SCOPE)
+    elseif(PLATFORM STREQUAL "windows")
+        set(${out_var} "Permission denied" PARENT_SCOPE)
+    else()
+        message(FATAL_ERROR "-DPLATFORM must be linux or windows")
+    endif()
+endfunction()
+
 function(fresh_folder dir)
     file(REMOVE_RECURSE "${dir}")
     file(MAKE_DIRECTORY "${dir}")

@@ -4,17 +4,10 @@
 # opening checks it: only the run's final check can catch it. The run names
 # each on standard error with the C runtime's reason and exits 1, and every
 # other file is exactly what a clean run writes.
-# -DPLATFORM=linux|windows picks the reasons: the Windows runtime (under wine)
-# refuses to open a folder for writing with "Permission denied".
+# -DPLATFORM=linux|windows picks the reasons (folder_reason in common.cmake).
 include("${CMAKE_CURRENT_LIST_DIR}/common.cmake")
 
-if(PLATFORM STREQUAL "linux")
-    set(folder_reason "Is a directory")
-elseif(PLATFORM STREQUAL "windows")
-    set(folder_reason "Permission denied")
-else()
-    message(FATAL_ERROR "-DPLATFORM must be linux or windows")
-endif()
+folder_reason(folder_reason)
 
 fresh_folder("${WORK}")
 file(MAKE_DIRECTORY "${WORK}/.3.in")
