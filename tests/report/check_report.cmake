@@ -1,7 +1,10 @@
 # Runs data_report as a problem setter does and checks what it says. Takes
 # -DREPORT=<data_report> -DDATA=<the clean run's folder> -DWORK=<a folder it
 # owns> -DCHECK=clean_data|wrong_answers|unreadable and, when the tool is built
-# for another platform, -DEMULATOR=<what runs it here>.
+# for another platform, -DEMULATOR=<what runs it here>. With -DREADME=<README.md>
+# and -DREADME_AFTER=<text>, clean_data also requires the report that the
+# README shows in its first `text` block after the line holding <text> to be
+# the one the tool prints.
 cmake_minimum_required(VERSION 3.20)
 
 set(names model no-minus-one zero-when-none first-line-lower off-by-one header-split)
@@ -67,6 +70,31 @@ function(expect_line index expected)
     endif()
 endfunction()
 
+# The lines of the first ```text block after the README's line holding `after`.
+function(readme_report after out_var)
+    file(STRINGS "${README}" readme)
+    set(state searching)
+    set(shown "")
+    foreach(line IN LISTS readme)
+        if(state STREQUAL "searching")
+            string(FIND "${line}" "${after}" at)
+            if(NOT at EQUAL -1)
+                set(state after)
+            endif()
+        elseif(state STREQUAL "after")
+            if(line STREQUAL "```text")
+                set(state inside)
+            endif()
+        elseif(line STREQUAL "```")
+            set(${out_var} "${shown}" PARENT_SCOPE)
+            return()
+        else()
+            list(APPEND shown "${line}")
+        endif()
+    endforeach()
+    message(FATAL_ERROR "${README} shows no report in a text block after a line holding \"${after}\"")
+endfunction()
+
 function(copy_data to)
     file(REMOVE_RECURSE "${to}")
     file(MAKE_DIRECTORY "${to}")
@@ -97,6 +125,13 @@ if(CHECK STREQUAL "clean_data")
     expect_line(0 "model: passes every case")
     string(REPLACE ";" "\n  " shown "${report_lines}")
     message("The report on ${DATA}:\n  ${shown}")
+    if(DEFINED README)
+        readme_report("${README_AFTER}" readme_lines)
+        if(NOT readme_lines STREQUAL report_lines)
+            string(REPLACE ";" "\n  " readme_shown "${readme_lines}")
+            fail("the README shows another report for this set:\n  ${readme_shown}")
+        endif()
+    endif()
 
     # The same data with the other line end (\n for \r\n, or \r\n for \n)
     # must give the same report.
