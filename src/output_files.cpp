@@ -30,29 +30,10 @@ char current[kNameSize];  // the file standard output is open on, if is_open
 bool is_open = false;
 bool started = false;  // whether the first file has been asked for
 
-// The descriptor calls, as each C runtime names them.
 #ifdef _WIN32
 constexpr const char* kNullDevice = "NUL";
-int descriptor_of(std::FILE* stream) {
-    return _fileno(stream);
-}
-int duplicate(int descriptor) {
-    return _dup(descriptor);
-}
-int close_descriptor(int descriptor) {
-    return _close(descriptor);
-}
 #else
 constexpr const char* kNullDevice = "/dev/null";
-int descriptor_of(std::FILE* stream) {
-    return fileno(stream);
-}
-int duplicate(int descriptor) {
-    return dup(descriptor);
-}
-int close_descriptor(int descriptor) {
-    return close(descriptor);
-}
 #endif
 
 void record_failure(const char* name, int error) {
@@ -67,8 +48,13 @@ void record_failure(const char* name, int error) {
 // error. Closing a duplicate of the descriptor gets the same answer from the
 // file system while standard output stays on the file.
 bool closes_cleanly(std::FILE* stream) {
-    const int copy = duplicate(descriptor_of(stream));
-    return copy != -1 && close_descriptor(copy) == 0;
+#ifdef _WIN32
+    const int copy = _dup(_fileno(stream));
+    return copy != -1 && _close(copy) == 0;
+#else
+    const int copy = dup(fileno(stream));
+    return copy != -1 && close(copy) == 0;
+#endif
 }
 
 // A full disk or a broken device shows once the buffer is flushed, a refusal

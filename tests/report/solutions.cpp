@@ -1,18 +1,18 @@
 #include "solutions.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <iterator>
 #include <string>
 #include <vector>
 
+#include "contestant_reader.h"
 #include "model_solution.h"
 
 namespace {
 
-std::vector<int> read_values(std::istream& in, int count) {
-    std::vector<int> values(count);
-    for (int& v : values) in >> v;
-    return values;
+std::string bytes_of(std::istream& in) {
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 struct Gap {
@@ -24,13 +24,9 @@ struct Gap {
 // group's largest value is the smaller of the two maxima, the upper group's
 // smallest the larger of the two minima.
 Gap read_gap(std::istream& in) {
-    int p = 0;
-    int q = 0;
-    in >> p >> q;
-    const std::vector<int> a = read_values(in, p);
-    const std::vector<int> b = read_values(in, q);
-    const auto [a_min, a_max] = std::minmax_element(a.begin(), a.end());
-    const auto [b_min, b_max] = std::minmax_element(b.begin(), b.end());
+    const Groups g = read_groups(bytes_of(in));
+    const auto [a_min, a_max] = std::minmax_element(g.first.begin(), g.first.end());
+    const auto [b_min, b_max] = std::minmax_element(g.second.begin(), g.second.end());
     return {std::min(*a_max, *b_max), std::max(*a_min, *b_min)};
 }
 
@@ -41,8 +37,7 @@ int count_between(int L, int U) {
 }  // namespace
 
 int model(std::istream& in) {
-    const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    return model_answer(bytes);
+    return model_answer(bytes_of(in));
 }
 
 int no_minus_one(std::istream& in) {
@@ -56,12 +51,9 @@ int zero_when_none(std::istream& in) {
 }
 
 int first_line_lower(std::istream& in) {
-    int p = 0;
-    int q = 0;
-    in >> p >> q;
-    const std::vector<int> lower = read_values(in, p);
-    const std::vector<int> upper = read_values(in, q);
-    return count_between(*std::max_element(lower.begin(), lower.end()), *std::min_element(upper.begin(), upper.end()));
+    const Groups g = read_groups(bytes_of(in));
+    return count_between(*std::max_element(g.first.begin(), g.first.end()),
+                         *std::min_element(g.second.begin(), g.second.end()));
 }
 
 int off_by_one(std::istream& in) {
@@ -70,10 +62,10 @@ int off_by_one(std::istream& in) {
 }
 
 int header_split(std::istream& in) {
-    int p = 0;
-    int q = 0;
-    in >> p >> q;
-    std::vector<int> all = read_values(in, p + q);
+    const Groups g = read_groups(bytes_of(in));
+    std::vector<int> all = g.first;
+    all.insert(all.end(), g.second.begin(), g.second.end());
     std::sort(all.begin(), all.end());
+    const std::size_t p = g.first.size();  // the header's first size
     return count_between(all[p - 1], all[p]);
 }
