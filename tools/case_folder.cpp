@@ -1,0 +1,56 @@
+#include "case_folder.h"
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <system_error>
+#include <utility>
+
+namespace {
+
+// The whole file as bytes; false if it is not a readable file.
+bool read_bytes(const std::filesystem::path& path, std::string& bytes) {
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(path, error)) return false;
+    std::ifstream file(path, std::ios::binary);
+    if (!file) return false;
+    bytes.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+    return !file.bad();
+}
+
+}  // namespace
+
+std::string case_path(const std::string& dir, const std::string& name) {
+    return (std::filesystem::path(dir) / name).string();
+}
+
+std::string with_lf_line_ends(const std::string& bytes) {
+    std::string lf;
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        const bool crlf = bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n';
+        const bool bare_lf = bytes[i] == '\n' && (i == 0 || bytes[i - 1] != '\r');
+        if ((bytes[i] == '\r' && !crlf) || bare_lf) return bytes;
+        if (!crlf) lf += bytes[i];
+    }
+    return lf;
+}
+
+std::vector<CaseFiles> read_case_folder(const std::string& dir) {
+    std::error_code error;
+    if (!std::filesystem::is_directory(dir, error)) throw FolderError({dir + ": not a folder that can be read"});
+
+    std::vector<CaseFiles> cases;
+    std::vector<std::string> problems;
+    for (int k = 1; k <= kCases; ++k) {
+        CaseFiles c{k, "." + std::to_string(k) + ".in", "." + std::to_string(k) + ".out", "", ""};
+        for (const std::string* name : {&c.in_name, &c.out_name}) {
+            std::string& bytes = name == &c.in_name ? c.input : c.answer;
+            if (!read_bytes(std::filesystem::path(dir) / *name, bytes))
+                problems.push_back(case_path(dir, *name) + ": missing or not a readable file");
+        }
+        c.input = with_lf_line_ends(c.input);
+        cases.push_back(c);
+    }
+    if (!problems.empty()) throw FolderError(std::move(problems));
+    return cases;
+}

@@ -1,0 +1,153 @@
+// make_problem DATA_DIR OUT_DIR: makes the problem package from the sixteen
+// cases that gen wrote into DATA_DIR (either line end): OUT_DIR/problem/, the
+// problem's own parts with the cases as data/secret/01.in .. 16.ans, and
+// OUT_DIR/between.zip holding the same files, as judges import it.
+//
+// Every input must pass the problem's validator and every answer must be the
+// model solution's; otherwise each offending file is named, nothing is
+// written, and the status is 1. The package replaces an earlier one only
+// once it is complete, so there is never half a package.
+#include <algorithm>
+#include <cstdio>
+#include <exception>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "case_folder.h"
+#include "judge.h"
+#include "problem_programs.h"
+#include "run_program.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* kPackageFolder = "problem";
+constexpr const char* kZipName = "between.zip";
+
+// The answer's text without the white space around it.
+std::string trimmed(const std::string& text) {
+    const std::size_t first = text.find_first_not_of(" \t\r\n");
+    if (first == std::string::npos) return "";
+    return text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
+}
+
+std::vector<std::string> problems_with(const std::string& dir, const std::vector<CaseFiles>& cases) {
+    std::vector<std::string> problems;
+    for (const CaseFiles& c : cases) {
+        const std::string reason = validator_rejection(c.input);
+        if (!reason.empty()) {
+            problems.push_back(case_path(dir, c.in_name) + ": rejected by the input validator: " + reason);
+            continue;  // the model needs a valid input
+        }
+        const std::string model = output_of(model_submission(), c.input);
+        if (!same_answer(model, c.answer))
+            problems.push_back(case_path(dir, c.out_name) + ": holds \"" + trimmed(c.answer) +
+                               "\", but the model solution answers " + trimmed(model));
+    }
+    return problems;
+}
+
+void write_file(const fs::path& path, const std::string& bytes) {
+    std::ofstream file(path, std::ios::binary);
+    file << bytes;
+    file.close();
+    if (!file) throw std::runtime_error("cannot write " + path.string());
+}
+
+std::string two_digits(int k) {
+    return (k < 10 ? "0" : "") + std::to_string(k);
+}
+
+// The problem's parts, then the cases, into `package`.
+void assemble(const fs::path& package, const std::vector<CaseFiles>& cases) {
+    fs::copy(kProblemSource, package, fs::copy_options::recursive);
+    const fs::path secret = package / "data" / "secret";
+    fs::create_directories(secret);
+    for (const CaseFiles& c : cases) {
+        write_file(secret / (two_digits(c.k) + ".in"), c.input);
+        write_file(secret / (two_digits(c.k) + ".ans"), trimmed(c.answer) + "\n");
+    }
+}
+
+// The package's files, relative to it, in a fixed order.
+std::vector<std::string> files_of(const fs::path& package) {
+    std::vector<std::string> files;
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(package))
+        if (entry.is_regular_file()) files.push_back(fs::relative(entry.path(), package).generic_string());
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+// The zip, with the files at its top as DOMjudge and Kattis take them, and
+// a fixed time stamp so that the same package makes the same zip.
+void zip(const fs::path& package, const fs::path& archive) {
+    std::vector<std::string> args{"-E", "tar", "cf", fs::absolute(archive).string(), "--format=zip",
+                                  "--mtime=2026-01-01 00:00:00 UTC", "--"};
+    for (const std::string& file : files_of(package)) args.push_back(file);
+    const ProgramRun run = run_program(kCMake, "", args, package.string());
+    if (run.exit_status != 0) throw std::runtime_error("cannot make " + archive.string() + ": " + run.err);
+}
+
+// Puts `made` in the place of `target`, whether or not `target` exists.
+void replace(const fs::path& made, const fs::path& target) {
+    const fs::path old = target.parent_path() / ("." + target.filename().string() + ".old");
+    fs::remove_all(old);
+    if (fs::exists(target)) fs::rename(target, old);
+    fs::rename(made, target);
+    fs::remove_all(old);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: make_problem DATA_DIR OUT_DIR\n");
+        return 2;
+    }
+    const std::string data = argv[1];
+    const fs::path out = argv[2];
+    try {
+        std::vector<std::string> problems;
+        std::vector<CaseFiles> cases;
+        try {
+            cases = read_case_folder(data);
+            problems = problems_with(data, cases);
+        } catch (const FolderError& e) {
+            problems = e.problems;
+        }
+        if (!problems.empty()) {
+            for (const std::string& problem : problems) std::fprintf(stderr, "make_problem: %s\n", problem.c_str());
+            std::fprintf(stderr, "make_problem: no package written\n");
+            return 1;
+        }
+
+        fs::create_directories(out);
+        const fs::path package = out / kPackageFolder;
+        const fs::path new_package = out / ("." + std::string(kPackageFolder) + ".new");
+        const fs::path new_zip = out / ("." + std::string(kZipName) + ".new");
+        fs::remove_all(new_package);
+        fs::remove(new_zip);
+        try {
+            assemble(new_package, cases);
+            zip(new_package, new_zip);
+        } catch (...) {
+            std::error_code ignored;
+            fs::remove_all(new_package, ignored);
+            fs::remove(new_zip, ignored);
+            throw;
+        }
+        replace(new_package, package);
+        replace(new_zip, out / kZipName);
+        std::printf("wrote %s and %s\n", package.string().c_str(), (out / kZipName).string().c_str());
+        return 0;
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "make_problem: %s\n", e.what());
+        return 2;
+    }
+}
