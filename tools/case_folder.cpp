@@ -35,22 +35,23 @@ std::string with_lf_line_ends(const std::string& bytes) {
     return lf;
 }
 
-std::vector<CaseFiles> read_case_folder(const std::string& dir) {
+CaseFolder read_case_folder(const std::string& dir) {
+    CaseFolder folder;
     std::error_code error;
-    if (!std::filesystem::is_directory(dir, error)) throw FolderError({dir + ": not a folder that can be read"});
-
-    std::vector<CaseFiles> cases;
-    std::vector<std::string> problems;
+    if (!std::filesystem::is_directory(dir, error)) {
+        folder.problems.push_back(dir + ": not a folder that can be read");
+        return folder;
+    }
     for (int k = 1; k <= kCases; ++k) {
         CaseFiles c{k, "." + std::to_string(k) + ".in", "." + std::to_string(k) + ".out", "", ""};
-        for (const std::string* name : {&c.in_name, &c.out_name}) {
-            std::string& bytes = name == &c.in_name ? c.input : c.answer;
-            if (!read_bytes(std::filesystem::path(dir) / *name, bytes))
-                problems.push_back(case_path(dir, *name) + ": missing or not a readable file");
+        bool readable = true;
+        for (const auto& [name, bytes] : {std::pair{&c.in_name, &c.input}, std::pair{&c.out_name, &c.answer}}) {
+            if (read_bytes(std::filesystem::path(dir) / *name, *bytes)) continue;
+            folder.problems.push_back(case_path(dir, *name) + ": missing or not a readable file");
+            readable = false;
         }
         c.input = with_lf_line_ends(c.input);
-        cases.push_back(c);
+        if (readable) folder.cases.push_back(c);
     }
-    if (!problems.empty()) throw FolderError(std::move(problems));
-    return cases;
+    return folder;
 }

@@ -21,18 +21,17 @@ std::string report_line(const std::string& name, const std::vector<int>& rejecti
     return line;
 }
 
-// The solutions trust the input format, so a file that breaks it is refused
-// rather than handed to them.
-bool all_inputs_valid(const std::string& dir, const std::vector<CaseFiles>& cases) {
-    bool valid = true;
-    for (const CaseFiles& c : cases) {
+// What keeps the folder from being reported on: unreadable files, and input
+// files that break the format (the solutions trust it, so such a file is
+// refused rather than handed to them).
+std::vector<std::string> problems_with(const std::string& dir, const CaseFolder& folder) {
+    std::vector<std::string> problems = folder.problems;
+    for (const CaseFiles& c : folder.cases) {
         const std::string reason = validator_rejection(c.input);
-        if (reason.empty()) continue;
-        std::fprintf(stderr, "data_report: %s is not an input file of this problem: %s\n",
-                     case_path(dir, c.in_name).c_str(), reason.c_str());
-        valid = false;
+        if (!reason.empty())
+            problems.push_back(case_path(dir, c.in_name) + " is not an input file of this problem: " + reason);
     }
-    return valid;
+    return problems;
 }
 
 }  // namespace
@@ -44,8 +43,11 @@ int main(int argc, char** argv) {
     }
     const std::string dir = argv[1];
     try {
-        const std::vector<CaseFiles> cases = read_case_folder(dir);
-        if (!all_inputs_valid(dir, cases)) return 2;
+        const CaseFolder folder = read_case_folder(dir);
+        const std::vector<std::string> problems = problems_with(dir, folder);
+        for (const std::string& problem : problems) std::fprintf(stderr, "data_report: %s\n", problem.c_str());
+        if (!problems.empty()) return 2;
+        const std::vector<CaseFiles>& cases = folder.cases;
 
         std::vector<Submission> solutions{model_submission()};
         for (const Submission& s : wrong_answer_submissions()) solutions.push_back(s);
@@ -58,9 +60,6 @@ int main(int argc, char** argv) {
             if (&s == &solutions.front()) model_passes = rejecting.empty();
         }
         return model_passes ? 0 : 1;
-    } catch (const FolderError& e) {
-        for (const std::string& problem : e.problems) std::fprintf(stderr, "data_report: %s\n", problem.c_str());
-        return 2;
     } catch (const std::exception& e) {
         std::fprintf(stderr, "data_report: %s\n", e.what());
         return 2;

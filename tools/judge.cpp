@@ -27,6 +27,7 @@ const Submission& model_submission() {
 const std::vector<Submission>& wrong_answer_submissions() {
     static const std::vector<Submission> wrong = [] {
         std::vector<Submission> all;
+        all.reserve(kWrongAnswers.size());
         for (const ProgramEntry& entry : kWrongAnswers) all.push_back({entry.name, entry.program});
         return all;
     }();

@@ -37,9 +37,9 @@ std::string trimmed(const std::string& text) {
     return text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
 }
 
-std::vector<std::string> problems_with(const std::string& dir, const std::vector<CaseFiles>& cases) {
-    std::vector<std::string> problems;
-    for (const CaseFiles& c : cases) {
+std::vector<std::string> problems_with(const std::string& dir, const CaseFolder& folder) {
+    std::vector<std::string> problems = folder.problems;
+    for (const CaseFiles& c : folder.cases) {
         const std::string reason = validator_rejection(c.input);
         if (!reason.empty()) {
             problems.push_back(case_path(dir, c.in_name) + ": rejected by the input validator: " + reason);
@@ -87,8 +87,8 @@ std::vector<std::string> files_of(const fs::path& package) {
 // The zip, with the files at its top as DOMjudge and Kattis take them, and
 // a fixed time stamp so that the same package makes the same zip.
 void zip(const fs::path& package, const fs::path& archive) {
-    std::vector<std::string> args{"-E", "tar", "cf", fs::absolute(archive).string(), "--format=zip",
-                                  "--mtime=2026-01-01 00:00:00 UTC", "--"};
+    std::vector<std::string> args{
+        "-E", "tar", "cf", fs::absolute(archive).string(), "--format=zip", "--mtime=2026-01-01 00:00:00 UTC", "--"};
     for (const std::string& file : files_of(package)) args.push_back(file);
     const ProgramRun run = run_program(kCMake, "", args, package.string());
     if (run.exit_status != 0) throw std::runtime_error("cannot make " + archive.string() + ": " + run.err);
@@ -113,14 +113,8 @@ int main(int argc, char** argv) {
     const std::string data = argv[1];
     const fs::path out = argv[2];
     try {
-        std::vector<std::string> problems;
-        std::vector<CaseFiles> cases;
-        try {
-            cases = read_case_folder(data);
-            problems = problems_with(data, cases);
-        } catch (const FolderError& e) {
-            problems = e.problems;
-        }
+        const CaseFolder folder = read_case_folder(data);
+        const std::vector<std::string> problems = problems_with(data, folder);
         if (!problems.empty()) {
             for (const std::string& problem : problems) std::fprintf(stderr, "make_problem: %s\n", problem.c_str());
             std::fprintf(stderr, "make_problem: no package written\n");
@@ -134,7 +128,7 @@ int main(int argc, char** argv) {
         fs::remove_all(new_package);
         fs::remove(new_zip);
         try {
-            assemble(new_package, cases);
+            assemble(new_package, folder.cases);
             zip(new_package, new_zip);
         } catch (...) {
             std::error_code ignored;

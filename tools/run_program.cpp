@@ -28,22 +28,23 @@ public:
         unlink(path_.c_str());
     }
 
-    int fd() const { return fd_; }
+    [[nodiscard]] int fd() const { return fd_; }
 
     void write_all(const std::string& bytes) const {
         for (std::size_t done = 0; done < bytes.size();) {
             const ssize_t n = write(fd_, bytes.data() + done, bytes.size() - done);
-            if (n < 0 && errno != EINTR) throw std::runtime_error("cannot write " + path_ + ": " + std::strerror(errno));
+            if (n < 0 && errno != EINTR)
+                throw std::runtime_error("cannot write " + path_ + ": " + std::strerror(errno));
             if (n > 0) done += static_cast<std::size_t>(n);
         }
         lseek(fd_, 0, SEEK_SET);
     }
 
-    std::string read_all() const {
+    [[nodiscard]] std::string read_all() const {
         std::string bytes;
         lseek(fd_, 0, SEEK_SET);
         char buffer[4096];
-        for (ssize_t n = 0; (n = read(fd_, buffer, sizeof buffer)) != 0;) {
+        for (ssize_t n = read(fd_, buffer, sizeof buffer); n != 0; n = read(fd_, buffer, sizeof buffer)) {
             if (n < 0 && errno == EINTR) continue;
             if (n < 0) throw std::runtime_error("cannot read " + path_ + ": " + std::strerror(errno));
             bytes.append(buffer, static_cast<std::size_t>(n));
@@ -84,7 +85,7 @@ ProgramRun run_program(const std::string& program, const std::string& input, con
             dup2(err.fd(), 2) != -1)
             execv(program.c_str(), argv.data());
         const int error = errno;
-        (void)!write(report[1], &error, sizeof error);
+        if (write(report[1], &error, sizeof error) < 0) _exit(127);  // the parent then sees no reason, only the exit
         _exit(127);
     }
     close(report[1]);

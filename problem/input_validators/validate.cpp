@@ -87,7 +87,8 @@ int main() {
     // Either line may hold the lower group, but one must lie entirely below the other.
     if (second.back() > third.front() && third.back() > second.front()) {
         line = 3;
-        reject("the groups overlap: the largest value of neither line 2 nor line 3 is at most the other line's smallest");
+        reject(
+            "the groups overlap: the largest value of neither line 2 nor line 3 is at most the other line's smallest");
     }
     return kAccept;
 }

@@ -1,5 +1,5 @@
 # lint.tidy: clang-tidy, with the checks of .clang-tidy, finds nothing in the
-# C++ files of src/ and tests/ as the build compiles them.
+# C++ files of src/, tests/, tools/ and problem/ as the build compiles them.
 # Takes -DCLANG_TIDY, -DRUN_CLANG_TIDY, -DBUILD=<build with compile_commands.json>,
 # -DSOURCE and -DSCRATCH.
 include("${CMAKE_CURRENT_LIST_DIR}/common.cmake")
@@ -21,10 +21,10 @@ expect_finding("a strcmp result used as a boolean" "[bugprone-suspicious-string-
 if(NOT EXISTS "${BUILD}/compile_commands.json")
     message(FATAL_ERROR "${BUILD}/compile_commands.json is missing")
 endif()
-# run-clang-tidy checks every source file of the build that lies in src/ or
-# tests/, in parallel, and fails if any has a finding; clang-tidy finds the
+# run-clang-tidy checks every source file of the build that lies in src/, tests/, tools/ or
+# problem/, in parallel, and fails if any has a finding; clang-tidy finds the
 # repository's .clang-tidy above each file.
 string(REGEX REPLACE "([][.+*?^$()|\\])" "\\\\\\1" source_regex "${SOURCE}")
 expect_success("clang-tidy has findings"
     "${RUN_CLANG_TIDY}" -quiet -clang-tidy-binary "${CLANG_TIDY}" -p "${BUILD}"
-    "^${source_regex}/(src|tests)/")
+    "^${source_regex}/(src|tests|tools|problem)/")

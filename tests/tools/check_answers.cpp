@@ -1,11 +1,12 @@
-// check_answers DIR: every answer file in DIR must be exactly what the model
-// solution answers to the case's input file: one to three bytes, no line end.
+// check_answers DIR: every answer file in DIR must be exactly what gen writes
+// for the model solution's answer to the case's input file: the number alone,
+// one to three bytes, no line end.
 #include <cstdio>
 #include <stdexcept>
 #include <string>
 
 #include "case_files.h"
-#include "model_solution.h"
+#include "judge.h"
 #include "read_file.h"
 
 int main(int argc, char** argv) {
@@ -15,7 +16,10 @@ int main(int argc, char** argv) {
     }
     const std::string dir = argv[1];
     return check_every_case(dir, ".out", "answers agree with the model solution", [&](int k, const std::string& path) {
-        const std::string expected = std::to_string(model_answer(read_file(case_file(dir, k, ".in"))));
+        std::string input = read_file(case_file(dir, k, ".in"));
+        // The model reads numbers across any white space, so either line end will do.
+        std::string expected = output_of(model_submission(), input);
+        if (!expected.empty() && expected.back() == '\n') expected.pop_back();
         const std::string got = read_file(path);
         if (got.empty() || got.size() > 3 || got.find_first_of("\r\n") != std::string::npos)
             throw std::runtime_error("is " + std::to_string(got.size()) +

@@ -55,3 +55,6 @@ add_windows_test(windows-ucrt.leg NEEDS mingw wine googletest
 add_windows_test(windows.generate NEEDS mingw wine
     COMMAND "${CMAKE_COMMAND}" "-DSOURCE=${PROJECT_SOURCE_DIR}" "-DBUILD=${CMAKE_CURRENT_BINARY_DIR}/windows_generate"
         "-DSUMS=${PROJECT_SOURCE_DIR}/checksums/windows.sha256" -P "${CMAKE_CURRENT_LIST_DIR}/generate.cmake")
+# The Windows set it writes, for the native checks of it.
+set(GEN_WINDOWS_DATA "${CMAKE_CURRENT_BINARY_DIR}/windows_generate/data")
+set_tests_properties(windows.generate PROPERTIES FIXTURES_SETUP windows_data)

@@ -1,24 +1,21 @@
 // The model solution. It is not told which line holds the lower group: it
 // counts, by brute force, the integers that lie above every value of one line
 // and below every value of the other.
-#include <cstdio>
+#include <algorithm>
+#include <iostream>
 #include <vector>
 
 namespace {
 
 std::vector<int> read_line(int count) {
     std::vector<int> values(count);
-    for (int& v : values)
-        if (std::scanf("%d", &v) != 1) v = 0;
+    for (int& v : values) std::cin >> v;
     return values;
 }
 
 bool between(int x, const std::vector<int>& below, const std::vector<int>& above) {
-    for (int v : below)
-        if (v >= x) return false;
-    for (int v : above)
-        if (v <= x) return false;
-    return true;
+    return std::all_of(below.begin(), below.end(), [x](int v) { return v < x; }) &&
+           std::all_of(above.begin(), above.end(), [x](int v) { return x < v; });
 }
 
 }  // namespace
@@ -26,7 +23,7 @@ bool between(int x, const std::vector<int>& below, const std::vector<int>& above
 int main() {
     int a = 0;
     int b = 0;
-    if (std::scanf("%d %d", &a, &b) != 2) return 1;
+    if (!(std::cin >> a >> b)) return 1;
     const std::vector<int> first = read_line(a);
     const std::vector<int> second = read_line(b);
 
@@ -35,6 +32,6 @@ int main() {
     // the wider sweep costs nothing and assumes less.
     for (int x = 0; x <= 1001; ++x)
         if (between(x, first, second) || between(x, second, first)) ++count;
-    std::printf("%d\n", count > 0 ? count : -1);
+    std::cout << (count > 0 ? count : -1) << '\n';
     return 0;
 }

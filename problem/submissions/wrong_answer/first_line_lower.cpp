@@ -1,15 +1,14 @@
 // Wrong: takes line 2 as the lower group in every case, though the input may
 // list the upper group first.
 #include <algorithm>
-#include <cstdio>
+#include <iostream>
 #include <vector>
 
 namespace {
 
 std::vector<int> read_line(int count) {
     std::vector<int> values(count);
-    for (int& v : values)
-        if (std::scanf("%d", &v) != 1) v = 0;
+    for (int& v : values) std::cin >> v;
     return values;
 }
 
@@ -18,10 +17,10 @@ std::vector<int> read_line(int count) {
 int main() {
     int a = 0;
     int b = 0;
-    if (std::scanf("%d %d", &a, &b) != 2) return 1;
+    if (!(std::cin >> a >> b)) return 1;
     const std::vector<int> lower = read_line(a);
     const std::vector<int> upper = read_line(b);
     const int between = upper.front() - lower.back() - 1;
-    std::printf("%d\n", between > 0 ? between : -1);
+    std::cout << (between > 0 ? between : -1) << '\n';
     return 0;
 }

@@ -1,14 +1,13 @@
 // Wrong: prints U - L, one too many, where some integer lies between the groups.
 #include <algorithm>
-#include <cstdio>
+#include <iostream>
 #include <vector>
 
 namespace {
 
 std::vector<int> read_line(int count) {
     std::vector<int> values(count);
-    for (int& v : values)
-        if (std::scanf("%d", &v) != 1) v = 0;
+    for (int& v : values) std::cin >> v;
     return values;
 }
 
@@ -17,11 +16,11 @@ std::vector<int> read_line(int count) {
 int main() {
     int a = 0;
     int b = 0;
-    if (std::scanf("%d %d", &a, &b) != 2) return 1;
+    if (!(std::cin >> a >> b)) return 1;
     const std::vector<int> first = read_line(a);
     const std::vector<int> second = read_line(b);
     const int L = std::min(first.back(), second.back());
     const int U = std::max(first.front(), second.front());
-    std::printf("%d\n", U - L - 1 > 0 ? U - L : -1);
+    std::cout << (U - L - 1 > 0 ? U - L : -1) << '\n';
     return 0;
 }
