@@ -1,9 +1,11 @@
-# The package as a user gets it: made by cpack, unpacked into an empty folder,
-# it holds the program, the README and the checksum list and nothing else, and
-# its program, run in another empty folder, writes the set that list describes.
+# The package as a user gets it: made by cpack and unpacked into an empty
+# folder, it holds the program, its guide, the licence and the checksum list
+# and nothing else; the guide gives the paths a user types to run the program
+# and check its data, true for this package; and the program, run in another
+# empty folder, writes the set that list describes.
 # Takes -DCPACK=<cpack> -DCPACK_CONFIG=<CPackConfig.cmake> -DBUILD_CONFIG=<config>
 # -DWORK=<folder> -DPACKAGE=<archive's file name> -DTOP=<its top folder, or empty>
-# -DPROGRAM=<program's path in it> -DSUMS=<checksum list's path in it>
+# -DPROGRAM, -DGUIDE, -DLICENSE, -DSUMS=<each file's path below the top>
 # and -DEMULATOR as the other scripts.
 set(unpacked "${WORK}/unpacked")
 if(TOP)
@@ -13,6 +15,7 @@ else()
 endif()
 set(GEN "${unpacked_top}/${PROGRAM}")
 include("${CMAKE_CURRENT_LIST_DIR}/common.cmake")
+include("${CMAKE_CURRENT_LIST_DIR}/shipped_files.cmake")
 include("${CMAKE_CURRENT_LIST_DIR}/../data/sums.cmake")
 
 fresh_folder("${WORK}")
@@ -33,16 +36,33 @@ endif()
 file(MAKE_DIRECTORY "${unpacked}")
 execute_process(COMMAND "${CMAKE_COMMAND}" -E tar xf "${archive}"
     WORKING_DIRECTORY "${unpacked}" COMMAND_ERROR_IS_FATAL ANY)
-file(GLOB_RECURSE got LIST_DIRECTORIES false RELATIVE "${unpacked}" "${unpacked}/*")
-set(expected "${PROGRAM}" README.md "${SUMS}")
+set(shipped "${PROGRAM}" "${GUIDE}" "${LICENSE}" "${SUMS}")
+set(in_archive ${shipped})
 if(TOP)
-    list(TRANSFORM expected PREPEND "${TOP}/")
+    list(TRANSFORM in_archive PREPEND "${TOP}/")
 endif()
-list(SORT got)
-list(SORT expected)
-if(NOT got STREQUAL expected)
-    message(FATAL_ERROR "${PACKAGE} holds\n  ${got}\nexpected exactly\n  ${expected}")
+expect_tree("${unpacked}" ${in_archive})
+
+# The guide lists every file by its path in the package, and spells out the
+# program's and the list's full paths under a placeholder for where the user
+# put the folder: the tarball's own top folder, or the one Windows' "Extract
+# All" names after the zip.
+if(TOP)
+    set(typed_folder "/path/to/${TOP}/")
+    set(separator "/")
+else()
+    string(REGEX REPLACE "\\.zip$" "" zip_folder "${PACKAGE}")
+    set(typed_folder "C:\\path\\to\\${zip_folder}\\")
+    set(separator "\\")
 endif()
+set(named "")
+foreach(path ${shipped})
+    string(REPLACE "/" "${separator}" path "${path}")
+    list(APPEND named "${path}")
+endforeach()
+string(REPLACE "/" "${separator}" typed_program "${typed_folder}${PROGRAM}")
+string(REPLACE "/" "${separator}" typed_sums "${typed_folder}${SUMS}")
+expect_guide_names("${unpacked_top}/${GUIDE}" ${named} "${typed_program}" "${typed_sums}")
 
 set(data "${WORK}/data")
 fresh_folder("${data}")
@@ -50,3 +70,4 @@ run_gen("${data}")
 expect_clean_exit()
 expect_entries("${data}" ${CASE_FILES})
 expect_listed_sums("${data}" "${unpacked_top}/${SUMS}")
+expect_sha256sum_ok("${data}" "${unpacked_top}/${SUMS}")

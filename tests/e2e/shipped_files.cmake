@@ -1,0 +1,66 @@
+# Checks of a folder as a user receives it, unpacked or installed: what it
+# holds, and that its guide speaks of those files.
+
+# expect_tree(DIR FILE...): DIR holds exactly the files FILE... (paths relative
+# to DIR) and the folders they need; any other file, folder or link, in any
+# subfolder, is named.
+function(expect_tree dir)
+    set(expected "")
+    foreach(path ${ARGN})
+        while(NOT path STREQUAL "")
+            list(APPEND expected "${path}")
+            get_filename_component(path "${path}" DIRECTORY)
+        endwhile()
+    endforeach()
+    list(REMOVE_DUPLICATES expected)
+    list(SORT expected)
+    file(GLOB_RECURSE got LIST_DIRECTORIES true RELATIVE "${dir}" "${dir}/*")
+    list(SORT got)
+    if(NOT got STREQUAL expected)
+        set(extra ${got})
+        set(absent ${expected})
+        if(expected)
+            list(REMOVE_ITEM extra ${expected})
+        endif()
+        if(got)
+            list(REMOVE_ITEM absent ${got})
+        endif()
+        list(JOIN extra "\n  " extra)
+        list(JOIN absent "\n  " absent)
+        message(FATAL_ERROR "${dir} does not hold exactly what it should.\n"
+                            "Not expected there:\n  ${extra}\nMissing:\n  ${absent}")
+    endif()
+endfunction()
+
+# expect_guide_names(GUIDE TEXT...): the guide holds each TEXT as it is.
+function(expect_guide_names guide)
+    file(READ "${guide}" text)
+    set(missing "")
+    foreach(wanted ${ARGN})
+        string(FIND "${text}" "${wanted}" at)
+        if(at EQUAL -1)
+            list(APPEND missing "${wanted}")
+        endif()
+    endforeach()
+    if(missing)
+        list(JOIN missing "\n  " missing)
+        message(FATAL_ERROR "${guide} does not name\n  ${missing}")
+    endif()
+endfunction()
+
+# expect_sha256sum_ok(DIR LIST): `sha256sum -c LIST`, run in DIR as the Linux
+# guide says, accepts all 32 case files.
+function(expect_sha256sum_ok dir list)
+    find_program(SHA256SUM sha256sum)
+    if(NOT SHA256SUM)
+        message(FATAL_ERROR "sha256sum is needed to check the data as the guide says (Debian: coreutils)")
+    endif()
+    execute_process(COMMAND "${SHA256SUM}" -c "${list}" WORKING_DIRECTORY "${dir}"
+        OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE status)
+    string(REGEX MATCHALL "[^\n]+: OK\n" ok_lines "${out}")
+    list(LENGTH ok_lines ok_count)
+    if(NOT status EQUAL 0 OR NOT ok_count EQUAL 32)
+        message(FATAL_ERROR "sha256sum -c ${list} in ${dir}: status ${status}, ${ok_count} lines OK, "
+                            "expected 0 and 32:\n${out}${err}")
+    endif()
+endfunction()
