@@ -2,7 +2,8 @@
 cmake_minimum_required(VERSION 3.20)
 
 # The repository's C++ files, as absolute paths: what git tracks or would
-# track, or, outside a git checkout, every C++ file under src/ and tests/.
+# track, or, outside a git checkout, every C++ file under src/, tests/, tools/
+# and problem/.
 function(repo_cpp_files out_var)
     execute_process(
         COMMAND git ls-files --cached --others --exclude-standard -- "*.cpp" "*.h" "*.c"
@@ -15,8 +16,11 @@ function(repo_cpp_files out_var)
         string(REPLACE "\n" ";" listed "${listed}")
         list(TRANSFORM listed PREPEND "${SOURCE}/")
     else()
-        file(GLOB_RECURSE listed "${SOURCE}/src/*.cpp" "${SOURCE}/src/*.h" "${SOURCE}/src/*.c"
-             "${SOURCE}/tests/*.cpp" "${SOURCE}/tests/*.h" "${SOURCE}/tests/*.c")
+        set(listed "")
+        foreach(dir src tests tools problem)
+            file(GLOB_RECURSE found "${SOURCE}/${dir}/*.cpp" "${SOURCE}/${dir}/*.h" "${SOURCE}/${dir}/*.c")
+            list(APPEND listed ${found})
+        endforeach()
     endif()
     set(files "")
     foreach(file ${listed})

@@ -10,7 +10,7 @@
 #  - each wrong-answer submission gets some case wrong.
 # Programs are built with CXX into WORK.
 
-set(GEN_WRONG_ANSWERS no_minus_one zero_when_none first_line_lower off_by_one header_split)
+include("${CMAKE_CURRENT_LIST_DIR}/../../cmake/ProblemParts.cmake")
 
 function(package_expected_files out_var)
     set(files .timelimit problem.yaml problem_statement/problem.en.tex input_validators/validate.cpp
