@@ -15,8 +15,6 @@
 
 namespace {
 
-constexpr int kNameSize = 16;  // ".16.out" and its terminator fit with room to spare
-
 struct Failure {
     char name[kNameSize];
     int error;
