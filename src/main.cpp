@@ -10,8 +10,8 @@
 #include "input_file.h"
 #include "output_files.h"
 
-static char in[16];            // the current case's input file name
-static char out[16];           // and its answer file name
+static char in[kNameSize];     // the current case's input file name
+static char out[kNameSize];    // and its answer file name
 static int A[kMaxValues + 1];  // the current case's values, from index 1
 
 int main() {

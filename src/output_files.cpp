@@ -15,8 +15,6 @@
 
 namespace {
 
-constexpr int kNameSize = 16;  // ".16.out" and its terminator fit with room to spare
-
 struct Failure {
     char name[kNameSize];
     int error;
@@ -28,7 +26,8 @@ int failure_count = 0;
 
 char current[kNameSize];  // the file standard output is open on, if is_open
 bool is_open = false;
-bool started = false;  // whether the first file has been asked for
+bool started = false;            // whether the first file has been asked for
+bool descriptor_closed = false;  // whether the check closed the file's own descriptor
 
 #ifdef _WIN32
 constexpr const char* kNullDevice = "NUL";
@@ -47,13 +46,32 @@ void record_failure(const char* name, int error) {
 // quota and server errors, many FUSE file systems), and freopen() drops that
 // error. Closing a duplicate of the descriptor gets the same answer from the
 // file system while standard output stays on the file.
+//
+// With no descriptor left for the duplicate (EMFILE), a file that was written
+// and flushed is not a failed file for that. On Linux the file's own
+// descriptor is closed instead: that is the real close, with the file system's
+// answer, and glibc's freopen() needs the slot anyway, since it opens the next
+// file before it closes this one. The Windows runtime's freopen() closes
+// first, and may take a descriptor closed behind its back as an invalid
+// parameter, which ends the program, so there the check is left out.
 bool closes_cleanly(std::FILE* stream) {
 #ifdef _WIN32
     const int copy = _dup(_fileno(stream));
-    return copy != -1 && _close(copy) == 0;
+    if (copy == -1) return errno == EMFILE;
+    return _close(copy) == 0;
 #else
     const int copy = dup(fileno(stream));
-    return copy != -1 && close(copy) == 0;
+    if (copy != -1) return close(copy) == 0;
+    if (errno != EMFILE) return false;
+    descriptor_closed = true;
+    const bool closed = close(fileno(stream)) == 0;
+    const int error = errno;
+    // Leave the stream on no descriptor, as a failed opening does (opening ""
+    // always fails): a later freopen() that fails then has no stale
+    // descriptor to close, whose EBADF would hide the reason of its opening.
+    (void)std::freopen("", "w", stream);
+    errno = error;
+    return closed;
 #endif
 }
 
@@ -62,13 +80,16 @@ bool closes_cleanly(std::FILE* stream) {
 void check_current_file() {
     if (!is_open) return;
     is_open = false;
+    descriptor_closed = false;
     if (std::fflush(stdout) != 0 || std::ferror(stdout) != 0 || !closes_cleanly(stdout)) {
         record_failure(current, errno);
         // freopen() closes this file once more, and when the next file cannot
         // be opened, glibc reports the error of that close as the opening's.
         // Point standard output at the null device now, so that the next
-        // opening's failure keeps its own reason; this one is recorded.
-        (void)std::freopen(kNullDevice, "w", stdout);
+        // opening's failure keeps its own reason; this one is recorded. (A
+        // descriptor already closed has no such close, and then the null
+        // device would take the slot the next file needs.)
+        if (!descriptor_closed) (void)std::freopen(kNullDevice, "w", stdout);
     }
 }
 

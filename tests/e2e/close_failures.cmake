@@ -3,13 +3,18 @@
 # fault_fs (tests/fault_fs/) in its folder and runs gen in one subfolder of it
 # per case below. Each refused file must be named once with its own reason,
 # every other file must be exactly what a clean run writes, and the status 1.
-# Takes -DFAULT_FS=<fault_fs, empty if it was not built> -DFUSERMOUNT=<fusermount3>.
+# Takes -DFAULT_FS=<fault_fs, empty if it was not built> -DFUSERMOUNT=<fusermount3>,
+# and -DUNDER_LIMIT=ON for the cases that start gen under a descriptor limit
+# instead of the others (they need prlimit, from util-linux).
 # Where FUSE cannot be used here, it says so and CTest counts it as skipped.
 include("${CMAKE_CURRENT_LIST_DIR}/common.cmake")
 
 # A file in the middle of the run; the last file, which only the exit closes;
-# a refused close followed at once by a file that cannot be created.
+# a refused close followed at once by a file that cannot be created. Under a
+# limit: a file in the middle when no descriptor is left for the duplicate that
+# the check closes (`prlimit --nofile=1`, standard input and output closed).
 set(cases middle last then_refused)
+set(limited_cases no_spare)
 set(middle_closes ".5.in=EDQUOT")
 set(middle_expected_err "gen: cannot write .5.in: Disk quota exceeded\n")
 set(last_closes ".16.out=EIO")
@@ -19,9 +24,19 @@ set(then_refused_folders ".8.out")
 string(CONCAT then_refused_expected_err
     "gen: cannot write .8.in: No space left on device\n"
     "gen: cannot write .8.out: Is a directory\n")
+set(no_spare_closes ".5.in=EDQUOT")
+set(no_spare_limit 1)
+set(no_spare_expected_err "gen: cannot write .5.in: Disk quota exceeded\n")
+
+if(UNDER_LIMIT)
+    set(cases ${limited_cases})
+    set(test_name e2e.close_failures_no_spare)
+else()
+    set(test_name e2e.close_failures)
+endif()
 
 macro(skip reason)
-    message("e2e.close_failures skipped: ${reason}")
+    message("${test_name} skipped: ${reason}")
     return()
 endmacro()
 
@@ -34,6 +49,10 @@ endif()
 file(GLOB dev_fuse "/dev/fuse")  # (EXISTS would also require read permission)
 if(NOT dev_fuse)
     skip("/dev/fuse is missing: this kernel or container offers no FUSE")
+endif()
+find_program(PRLIMIT prlimit)
+if(UNDER_LIMIT AND NOT PRLIMIT)
+    skip("prlimit is missing (Debian: apt-get install util-linux)")
 endif()
 
 set(mnt "${WORK}/mnt")
@@ -64,7 +83,11 @@ foreach(case ${cases})
     foreach(folder ${${case}_folders})
         execute_process(COMMAND "${CMAKE_COMMAND}" -E make_directory "${dir}/${folder}")
     endforeach()
-    run_gen("${dir}")
+    if(${case}_limit)
+        run_gen_limited("${dir}" ${${case}_limit} "<&- >&-")
+    else()
+        run_gen("${dir}")
+    endif()
     set(${case}_out "${gen_out}")
     set(${case}_err "${gen_err}")
     set(${case}_status "${gen_status}")

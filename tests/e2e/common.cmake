@@ -48,6 +48,27 @@ function(run_gen dir)
     set(gen_status "${status}" PARENT_SCOPE)
 endfunction()
 
+# Runs the program in `dir` under `prlimit --nofile=<limit>`, after the shell
+# redirections `closing` (such as ">&-"); standard input is otherwise the null
+# device, so that the free descriptors are the same in every start. Sets
+# gen_out, gen_err and gen_status. The shell closes the streams and prlimit
+# lowers the limit just before gen starts: a shell started under the limit
+# could not even load its C library. Needs PRLIMIT, the caller's find_program.
+function(run_gen_limited dir limit closing)
+    find_program(SH sh REQUIRED)
+    execute_process(
+        COMMAND "${SH}" -c "exec \"$@\" ${closing}" sh "${PRLIMIT}" "--nofile=${limit}" -- "${GEN}"
+        WORKING_DIRECTORY "${dir}"
+        INPUT_FILE /dev/null
+        OUTPUT_VARIABLE out
+        ERROR_VARIABLE err
+        RESULT_VARIABLE status
+        TIMEOUT 60)  # a runtime that cannot start under the limit may hang
+    set(gen_out "${out}" PARENT_SCOPE)
+    set(gen_err "${err}" PARENT_SCOPE)
+    set(gen_status "${status}" PARENT_SCOPE)
+endfunction()
+
 function(expect_clean_exit)
     if(NOT gen_status STREQUAL "0" OR NOT gen_out STREQUAL "" OR NOT gen_err STREQUAL "")
         message(FATAL_ERROR "expected status 0 and no output, got status ${gen_status}\n"
