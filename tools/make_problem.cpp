@@ -60,8 +60,11 @@ void write_file(const fs::path& path, const std::string& bytes) {
     if (!file) throw std::runtime_error("cannot write " + path.string());
 }
 
+// Case k's name in the package: its number with two digits, as 01 .. 16.
 std::string two_digits(int k) {
-    return (k < 10 ? "0" : "") + std::to_string(k);
+    std::string digits = std::to_string(k);
+    if (digits.size() < 2) digits.insert(0, "0");
+    return digits;
 }
 
 // The problem's parts, then the cases, into `package`.

@@ -11,6 +11,9 @@
 
 namespace {
 
+constexpr int kCannotRun = 127;  // as a shell exits when it cannot start a program
+constexpr std::size_t kChunk = 4096;
+
 // A file in the temporary folder, removed when it goes out of scope. Files
 // rather than pipes: the three streams then never wait on one another.
 class ScratchFile {
@@ -43,7 +46,7 @@ public:
     [[nodiscard]] std::string read_all() const {
         std::string bytes;
         lseek(fd_, 0, SEEK_SET);
-        char buffer[4096];
+        char buffer[kChunk];
         for (ssize_t n = read(fd_, buffer, sizeof buffer); n != 0; n = read(fd_, buffer, sizeof buffer)) {
             if (n < 0 && errno == EINTR) continue;
             if (n < 0) throw std::runtime_error("cannot read " + path_ + ": " + std::strerror(errno));
@@ -85,8 +88,9 @@ ProgramRun run_program(const std::string& program, const std::string& input, con
             dup2(err.fd(), 2) != -1)
             execv(program.c_str(), argv.data());
         const int error = errno;
-        if (write(report[1], &error, sizeof error) < 0) _exit(127);  // the parent then sees no reason, only the exit
-        _exit(127);
+        const ssize_t told = write(report[1], &error, sizeof error);  // if not, the parent sees only the exit
+        (void)told;
+        _exit(kCannotRun);
     }
     close(report[1]);
     int exec_error = 0;

@@ -5,6 +5,7 @@
 // It reads every byte: each number as a plain decimal (no sign, no leading
 // zero), a single space between numbers, "\n" at the end of each of the three
 // lines and nothing after the last one.
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -16,6 +17,7 @@ constexpr int kAccept = 42;
 constexpr int kReject = 43;
 constexpr int kMaxSize = 25;
 constexpr int kMaxValue = 1000;
+constexpr int kBase = 10;
 
 int line = 1;  // the line being read, for the messages
 
@@ -30,7 +32,7 @@ std::string shown(int c) {
     if (c == '\r') return "a carriage return";
     if (c == ' ') return "a space";
     if (c == '\t') return "a tab";
-    if (c >= 0x21 && c <= 0x7e) return std::string("'") + static_cast<char>(c) + "'";
+    if (std::isgraph(c) != 0) return std::string("'") + static_cast<char>(c) + "'";
     return "byte " + std::to_string(c);
 }
 
@@ -46,7 +48,7 @@ int read_number(const std::string& what, int max) {
     const bool leading_zero = c == '0';
     long value = 0;
     for (; c >= '0' && c <= '9'; c = std::getchar()) {
-        value = value * 10 + (c - '0');
+        value = value * kBase + (c - '0');
         if (value > max) reject(what + " is greater than " + std::to_string(max));
     }
     std::ungetc(c, stdin);

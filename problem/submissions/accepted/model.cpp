@@ -7,6 +7,11 @@
 
 namespace {
 
+// Values are 1 to 1000, so whatever lies between the groups is in 2 to 999;
+// sweeping one past each end of the range costs nothing and assumes less.
+constexpr int kLowest = 0;
+constexpr int kHighest = 1001;
+
 std::vector<int> read_line(int count) {
     std::vector<int> values(count);
     for (int& v : values) std::cin >> v;
@@ -28,9 +33,7 @@ int main() {
     const std::vector<int> second = read_line(b);
 
     int count = 0;
-    // Values are 1 to 1000, so whatever lies between the groups is in 2 to 999;
-    // the wider sweep costs nothing and assumes less.
-    for (int x = 0; x <= 1001; ++x)
+    for (int x = kLowest; x <= kHighest; ++x)
         if (between(x, first, second) || between(x, second, first)) ++count;
     std::cout << (count > 0 ? count : -1) << '\n';
     return 0;
