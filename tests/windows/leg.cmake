@@ -1,28 +1,39 @@
-# The Windows tests of the native suite: windows.leg cross-builds with the
-# `windows` presets and runs the whole suite again under wine, windows-ucrt.leg
-# does the same with gen.exe on the Universal CRT (its own tree and wine
-# prefix), and windows.generate makes the Windows data set as
-# `generate-windows` does. Each needs mingw-w64 and wine, and the two legs also
-# the GoogleTest sources (GoogleTest is built for Windows from them); a test
-# whose tools are missing is reported as skipped, with the reason and what to
+# The Windows tests of the native suite, each in a folder of this build tree:
+# windows.leg cross-builds with the settings of the `windows` presets and runs
+# the whole suite again under wine, windows-ucrt.leg does the same with
+# gen.exe on the Universal CRT, and windows.generate makes the Windows data
+# set as `generate-windows` does, for the native tests of that set (fixture
+# windows_data, folder GEN_WINDOWS_DATA). All three run their wine programs
+# in one wine prefix, which the fixture `wine` makes for the run and shuts
+# down after it. Each needs mingw-w64 and wine, and the two legs also the
+# GoogleTest sources (GoogleTest is built for Windows from them; without them
+# a leg would pass with its unit tests skipped out of sight); a test whose
+# tools are missing is reported as skipped, with the reason and what to
 # install.
 find_program(GEN_MINGW_CXX NAMES x86_64-w64-mingw32-g++-posix x86_64-w64-mingw32-g++)
 find_program(GEN_WINE wine)
+if(GEN_WINE)
+    get_filename_component(wine_dir "${GEN_WINE}" DIRECTORY)
+    find_program(GEN_WINESERVER NAMES wineserver wineserver-stable HINTS "${wine_dir}" /usr/lib/wine)
+endif()
 find_path(GEN_GOOGLETEST_SOURCE CMakeLists.txt PATHS /usr/src/googletest NO_DEFAULT_PATH)
 
-# What each need is called, what shows it is there, and what installs it.
+# What each need is called, the files that show it is there, and what installs it.
 set(mingw_what "mingw-w64")
-set(mingw_file "${GEN_MINGW_CXX}")
+set(mingw_files "${GEN_MINGW_CXX}")
 set(mingw_packages g++-mingw-w64-x86-64)
 set(wine_what "wine")
-set(wine_file "${GEN_WINE}")
+set(wine_files "${GEN_WINE}" "${GEN_WINESERVER}")
 set(wine_packages wine wine64)
 set(googletest_what "the GoogleTest sources (/usr/src/googletest)")
-set(googletest_file "${GEN_GOOGLETEST_SOURCE}/CMakeLists.txt")
+set(googletest_files "${GEN_GOOGLETEST_SOURCE}/CMakeLists.txt")
 set(googletest_packages googletest)
 
+set(windows_prefix "${CMAKE_CURRENT_BINARY_DIR}/wineprefix")
+set(windows_tests_run "")
+
 # add_windows_test(NAME NEEDS need... COMMAND command...): the test NAME runs
-# the command in the source folder, or, when one of the needs is missing
+# the command in the shared wine prefix, or, when one of the needs is missing
 # (a tool that went away since the last configure counts too), reports itself
 # skipped with the reason.
 function(add_windows_test name)
@@ -30,10 +41,13 @@ function(add_windows_test name)
     set(missing "")
     set(packages "")
     foreach(need ${arg_NEEDS})
-        if(NOT EXISTS "${${need}_file}")
-            list(APPEND missing "${${need}_what}")
-            list(APPEND packages ${${need}_packages})
-        endif()
+        foreach(file IN LISTS ${need}_files)
+            if(NOT EXISTS "${file}")
+                list(APPEND missing "${${need}_what}")
+                list(APPEND packages ${${need}_packages})
+                break()
+            endif()
+        endforeach()
     endforeach()
     if(missing)
         list(JOIN missing ", " missing)
@@ -43,15 +57,39 @@ function(add_windows_test name)
         add_test(NAME ${name} COMMAND "${CMAKE_COMMAND}" -E echo "${name} skipped: ${reason}")
         set_tests_properties(${name} PROPERTIES SKIP_REGULAR_EXPRESSION "${name} skipped")
     else()
-        add_test(NAME ${name} COMMAND ${arg_COMMAND} WORKING_DIRECTORY "${PROJECT_SOURCE_DIR}")
-        set_tests_properties(${name} PROPERTIES TIMEOUT 1800)
+        add_test(NAME ${name} COMMAND ${arg_COMMAND})
+        set_tests_properties(${name} PROPERTIES TIMEOUT 1800 FIXTURES_REQUIRED wine)
+        set(windows_tests_run ${windows_tests_run} ${name} PARENT_SCOPE)
     endif()
 endfunction()
 
+# Their folders are named after the C runtime of each leg's gen.exe.
 add_windows_test(windows.leg NEEDS mingw wine googletest
-    COMMAND "${CMAKE_COMMAND}" --workflow --preset windows)
+    COMMAND "${CMAKE_COMMAND}" "-DSOURCE=${PROJECT_SOURCE_DIR}" -DPRESET=windows
+        "-DBUILD=${CMAKE_CURRENT_BINARY_DIR}/windows-msvcrt" "-DWINE_PREFIX=${windows_prefix}"
+        -P "${CMAKE_CURRENT_LIST_DIR}/run_leg.cmake")
 add_windows_test(windows-ucrt.leg NEEDS mingw wine googletest
-    COMMAND "${CMAKE_COMMAND}" --workflow --preset windows-ucrt)
+    COMMAND "${CMAKE_COMMAND}" "-DSOURCE=${PROJECT_SOURCE_DIR}" -DPRESET=windows-ucrt
+        "-DBUILD=${CMAKE_CURRENT_BINARY_DIR}/windows-ucrt" "-DWINE_PREFIX=${windows_prefix}"
+        -P "${CMAKE_CURRENT_LIST_DIR}/run_leg.cmake")
+
+# The Windows set, for the native tests that check it: they require the
+# fixture windows_data, and are added with add_windows_test(... NEEDS mingw
+# wine ...) so that they are skipped, with the same reason, when it is.
+set(GEN_WINDOWS_DATA "${CMAKE_CURRENT_BINARY_DIR}/windows-generate/data")
 add_windows_test(windows.generate NEEDS mingw wine
-    COMMAND "${CMAKE_COMMAND}" "-DSOURCE=${PROJECT_SOURCE_DIR}" "-DBUILD=${CMAKE_CURRENT_BINARY_DIR}/windows_generate"
-        "-DSUMS=${PROJECT_SOURCE_DIR}/checksums/windows.sha256" -P "${CMAKE_CURRENT_LIST_DIR}/generate.cmake")
+    COMMAND "${CMAKE_COMMAND}" "-DSOURCE=${PROJECT_SOURCE_DIR}" "-DBUILD=${CMAKE_CURRENT_BINARY_DIR}/windows-generate"
+        "-DWINE_PREFIX=${windows_prefix}" "-DSUMS=${PROJECT_SOURCE_DIR}/checksums/windows.sha256"
+        -P "${CMAKE_CURRENT_LIST_DIR}/generate.cmake")
+set_tests_properties(windows.generate PROPERTIES FIXTURES_SETUP windows_data)
+
+# One prefix for all of them: making one takes seconds and hundreds of MB.
+if(windows_tests_run)
+    include("${CMAKE_CURRENT_LIST_DIR}/prefix_fixture.cmake")
+    add_wine_prefix_fixture("${GEN_WINE}" "${GEN_WINESERVER}" "${windows_prefix}")
+endif()
+
+# A leg that fails names its failed tests: checked on a small suite of its own.
+add_test(NAME windows.leg_failure_report
+    COMMAND "${CMAKE_COMMAND}" "-DWORK=${CMAKE_CURRENT_BINARY_DIR}/leg_failure_report"
+        -P "${CMAKE_CURRENT_LIST_DIR}/leg_failure_report.cmake")
