@@ -9,14 +9,18 @@ cmake_minimum_required(VERSION 3.20)
 
 file(REMOVE_RECURSE "${WORK}")
 file(COPY "${CMAKE_CURRENT_LIST_DIR}/failing_suite/" DESTINATION "${WORK}/source")
-execute_process(
-    COMMAND "${CMAKE_COMMAND}" "-DSOURCE=${WORK}/source" -DPRESET=suite "-DBUILD=${WORK}/build" -DWINE_PREFIX=
-        -P "${CMAKE_CURRENT_LIST_DIR}/run_leg.cmake"
+set(leg "${CMAKE_COMMAND}" "-DSOURCE=${WORK}/source" -DPRESET=suite "-DBUILD=${WORK}/build" -DWINE_PREFIX=)
+execute_process(COMMAND ${leg} -DSTEP=build -P "${CMAKE_CURRENT_LIST_DIR}/run_leg.cmake"
+    OUTPUT_VARIABLE output ERROR_VARIABLE output RESULT_VARIABLE status)
+if(NOT status EQUAL 0)
+    message(FATAL_ERROR "building the leg failed (status ${status}):\n${output}")
+endif()
+execute_process(COMMAND ${leg} -DSTEP=test -P "${CMAKE_CURRENT_LIST_DIR}/run_leg.cmake"
     OUTPUT_VARIABLE output ERROR_VARIABLE output RESULT_VARIABLE status)
 
 set(problems "")
 if(status EQUAL 0)
-    list(APPEND problems "the leg passed")
+    list(APPEND problems "the leg's suite passed")
 endif()
 if(NOT EXISTS "${WORK}/build/CMakeCache.txt" OR EXISTS "${WORK}/source/build")
     list(APPEND problems "the leg did not build in the folder it was given")

@@ -1,11 +1,12 @@
-# One Windows leg of the native suite: configures BUILD with the settings of
-# the configure preset PRESET (`windows` or `windows-ucrt`) but in a folder of
-# the native test run's own, builds it, and runs its suite under wine. When
-# the leg fails, it ends by naming each inner test that failed with the first
-# lines of its error; the whole output of the failed tests comes above that.
-# Takes -DSOURCE=<source folder> -DPRESET=<configure preset> -DBUILD=<folder>
-# and -DWINE_PREFIX=<a made wine prefix for every wine program of the leg>,
-# or an empty one for a prefix of the leg's own.
+# One Windows leg of the native suite, in two steps. STEP=build configures
+# BUILD with the settings of the configure preset PRESET (`windows` or
+# `windows-ucrt`) but in a folder of the native test run's own, and builds
+# it; STEP=test runs its suite under wine. When the suite fails, the step
+# ends by naming each inner test that failed with the first lines of its
+# error; the whole output of the failed tests comes above that.
+# Takes -DSTEP=build|test -DSOURCE=<source folder> -DPRESET=<configure preset>
+# -DBUILD=<folder> and -DWINE_PREFIX=<a made wine prefix for every wine
+# program of the leg>, or an empty one for a prefix of the leg's own.
 cmake_minimum_required(VERSION 3.20)
 include("${CMAKE_CURRENT_LIST_DIR}/failed_tests.cmake")
 
@@ -17,9 +18,14 @@ function(run_step what)
     endif()
 endfunction()
 
-run_step("configuring ${BUILD} with the ${PRESET} preset's settings"
-    "${CMAKE_COMMAND}" --preset "${PRESET}" -S "${SOURCE}" -B "${BUILD}" "-DGEN_WINE_PREFIX=${WINE_PREFIX}")
-run_step("building ${BUILD}" "${CMAKE_COMMAND}" --build "${BUILD}")
+if(STEP STREQUAL "build")
+    run_step("configuring ${BUILD} with the ${PRESET} preset's settings"
+        "${CMAKE_COMMAND}" --preset "${PRESET}" -S "${SOURCE}" -B "${BUILD}" "-DGEN_WINE_PREFIX=${WINE_PREFIX}")
+    run_step("building ${BUILD}" "${CMAKE_COMMAND}" --build "${BUILD}")
+    return()
+elseif(NOT STEP STREQUAL "test")
+    message(FATAL_ERROR "-DSTEP must be build or test")
+endif()
 
 # As the test presets run it, and with a JUnit file for each test's output.
 set(junit "${BUILD}/Testing/leg.xml")
