@@ -103,6 +103,14 @@ void zip(const fs::path& package, const fs::path& archive) {
     write_file(archive, zip_archive(members));
 }
 
+// Whether one of the two folders is the other or lies inside it.
+bool nested(const fs::path& a, const fs::path& b) {
+    const fs::path first = fs::weakly_canonical(fs::absolute(a));
+    const fs::path second = fs::weakly_canonical(fs::absolute(b));
+    const auto [in_first, in_second] = std::mismatch(first.begin(), first.end(), second.begin(), second.end());
+    return in_first == first.end() || in_second == second.end();
+}
+
 // Puts `made` in the place of `target`, whether or not `target` exists.
 void replace(const fs::path& made, const fs::path& target) {
     const fs::path old = target.parent_path() / ("." + target.filename().string() + ".old");
@@ -122,6 +130,13 @@ int main(int argc, char** argv) {
     const std::string data = argv[1];
     const fs::path out = argv[2];
     try {
+        // The package is made from problem/ by copying it, and replaces what is in its place.
+        if (nested(out / kPackageFolder, kProblemSource)) {
+            std::fprintf(stderr,
+                         "make_problem: %s would be in or over %s, the problem's own folder; choose another OUT_DIR\n",
+                         (out / kPackageFolder).string().c_str(), kProblemSource);
+            return 2;
+        }
         const CaseFolder folder = read_case_folder(data);
         const std::vector<std::string> problems = problems_with(data, folder);
         if (!problems.empty()) {
