@@ -12,7 +12,7 @@
 #include <exception>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
+#include <iterator>
 #include <stdexcept>
 #include <string>
 #include <system_error>
@@ -21,7 +21,7 @@
 #include "case_folder.h"
 #include "judge.h"
 #include "problem_programs.h"
-#include "run_program.h"
+#include "zip_archive.h"
 
 namespace fs = std::filesystem;
 
@@ -53,6 +53,15 @@ std::vector<std::string> problems_with(const std::string& dir, const CaseFolder&
     return problems;
 }
 
+// A file of the package just assembled, for the zip.
+std::string contents_of(const fs::path& path) {
+    std::ifstream file(path, std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    if (!file.is_open() || file.bad()) throw std::runtime_error("cannot read " + path.string());
+    return bytes;
+}
+
+// Checked at the close, where a full disk or a file size limit may show first.
 void write_file(const fs::path& path, const std::string& bytes) {
     std::ofstream file(path, std::ios::binary);
     file << bytes;
@@ -87,14 +96,19 @@ std::vector<std::string> files_of(const fs::path& package) {
     return files;
 }
 
-// The zip, with the files at its top as DOMjudge and Kattis take them, and
-// a fixed time stamp so that the same package makes the same zip.
+// The zip, with the files at its top as DOMjudge and Kattis take them.
 void zip(const fs::path& package, const fs::path& archive) {
-    std::vector<std::string> args{
-        "-E", "tar", "cf", fs::absolute(archive).string(), "--format=zip", "--mtime=2026-01-01 00:00:00 UTC", "--"};
-    for (const std::string& file : files_of(package)) args.push_back(file);
-    const ProgramRun run = run_program(kCMake, "", args, package.string());
-    if (run.exit_status != 0) throw std::runtime_error("cannot make " + archive.string() + ": " + run.err);
+    std::vector<ZipMember> members;
+    for (const std::string& file : files_of(package)) members.push_back({file, contents_of(package / file)});
+    write_file(archive, zip_archive(members));
+}
+
+// Whether one of the two folders is the other or lies inside it.
+bool nested(const fs::path& a, const fs::path& b) {
+    const fs::path first = fs::weakly_canonical(fs::absolute(a));
+    const fs::path second = fs::weakly_canonical(fs::absolute(b));
+    const auto [in_first, in_second] = std::mismatch(first.begin(), first.end(), second.begin(), second.end());
+    return in_first == first.end() || in_second == second.end();
 }
 
 // Puts `made` in the place of `target`, whether or not `target` exists.
@@ -116,6 +130,13 @@ int main(int argc, char** argv) {
     const std::string data = argv[1];
     const fs::path out = argv[2];
     try {
+        // The package is made from problem/ by copying it, and replaces what is in its place.
+        if (nested(out / kPackageFolder, kProblemSource)) {
+            std::fprintf(stderr,
+                         "make_problem: %s would be in or over %s, the problem's own folder; choose another OUT_DIR\n",
+                         (out / kPackageFolder).string().c_str(), kProblemSource);
+            return 2;
+        }
         const CaseFolder folder = read_case_folder(data);
         const std::vector<std::string> problems = problems_with(data, folder);
         if (!problems.empty()) {

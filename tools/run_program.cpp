@@ -62,17 +62,13 @@ private:
 
 }  // namespace
 
-ProgramRun run_program(const std::string& program, const std::string& input, const std::vector<std::string>& args,
-                       const std::string& dir) {
+ProgramRun run_program(const std::string& program, const std::string& input) {
     const ScratchFile in;
     const ScratchFile out;
     const ScratchFile err;
     in.write_all(input);
 
-    std::vector<char*> argv;
-    argv.push_back(const_cast<char*>(program.c_str()));
-    for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
-    argv.push_back(nullptr);
+    char* const argv[] = {const_cast<char*>(program.c_str()), nullptr};
 
     // A pipe that closes on exec tells the parent whether exec failed, and why.
     int report[2];
@@ -84,9 +80,7 @@ ProgramRun run_program(const std::string& program, const std::string& input, con
         throw std::runtime_error(std::string("fork: ") + std::strerror(errno));
     }
     if (child == 0) {
-        if ((dir.empty() || chdir(dir.c_str()) == 0) && dup2(in.fd(), 0) != -1 && dup2(out.fd(), 1) != -1 &&
-            dup2(err.fd(), 2) != -1)
-            execv(program.c_str(), argv.data());
+        if (dup2(in.fd(), 0) != -1 && dup2(out.fd(), 1) != -1 && dup2(err.fd(), 2) != -1) execv(program.c_str(), argv);
         const int error = errno;
         const ssize_t told = write(report[1], &error, sizeof error);  // if not, the parent sees only the exit
         (void)told;
@@ -102,8 +96,6 @@ ProgramRun run_program(const std::string& program, const std::string& input, con
     int status = 0;
     while (waitpid(child, &status, 0) == -1)
         if (errno != EINTR) throw std::runtime_error(std::string("waitpid: ") + std::strerror(errno));
-    if (got == sizeof exec_error)
-        throw std::runtime_error("cannot run " + program + (dir.empty() ? "" : " in " + dir) + ": " +
-                                 std::strerror(exec_error));
+    if (got == sizeof exec_error) throw std::runtime_error("cannot run " + program + ": " + std::strerror(exec_error));
     return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out.read_all(), err.read_all()};
 }

@@ -5,7 +5,6 @@
 #pragma once
 
 #include <string>
-#include <vector>
 
 struct ProgramRun {
     int exit_status;  // the program's exit status, or -1 if it did not exit normally
@@ -13,8 +12,6 @@ struct ProgramRun {
     std::string err;  // and on standard error
 };
 
-// Runs `program` with `args` and `input` on its standard input, in the folder
-// `dir` (the current one if empty). Throws std::runtime_error if it cannot be
-// started.
-ProgramRun run_program(const std::string& program, const std::string& input, const std::vector<std::string>& args = {},
-                       const std::string& dir = "");
+// Runs `program`, with no arguments, with `input` on its standard input.
+// Throws std::runtime_error if it cannot be started.
+ProgramRun run_program(const std::string& program, const std::string& input);

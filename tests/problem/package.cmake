@@ -1,7 +1,8 @@
 # problem.package_*: make_problem packages a data set that gen wrote: the
 # package is the problem's own folder plus data/secret/NN.in and NN.ans, each
 # input the text of its .k.in with "\n" line ends and each answer that of its
-# .k.out followed by "\n", and the zip beside it holds exactly the same files.
+# .k.out followed by "\n", and the zip beside it holds exactly the same files,
+# the same bytes on every run.
 # Takes -DMAKE_PROBLEM=<make_problem> -DDATA=<the folder gen filled>
 # -DEOL=lf|crlf (its line ends) -DPROBLEM=<the repository's problem/>
 # -DOUT=<a folder it owns>.
@@ -87,6 +88,17 @@ else()
             list(APPEND problems "between.zip holds another ${file}")
         endif()
     endforeach()
+endif()
+
+# The same data made into a package again, over the first one and more than a
+# second later, gives the same zip byte for byte: no file time or owner of the
+# freshly written package may reach it.
+file(SHA256 "${OUT}/between.zip" first_zip)
+execute_process(COMMAND "${CMAKE_COMMAND}" -E sleep 1.1)
+execute_process(COMMAND "${MAKE_PROBLEM}" "${DATA}" "${OUT}" RESULT_VARIABLE status OUTPUT_QUIET ERROR_VARIABLE err)
+file(SHA256 "${OUT}/between.zip" second_zip)
+if(NOT status EQUAL 0 OR NOT second_zip STREQUAL first_zip)
+    list(APPEND problems "a second run made another between.zip (status ${status}) ${err}")
 endif()
 
 if(problems)

@@ -1,0 +1,35 @@
+# tree_hashes(DIR OUT_VAR): every entry under DIR, each folder as "name/" and
+# each file as "name=<SHA-256>", sorted; two calls give the same list only if
+# nothing under DIR was added, removed or changed in between.
+function(tree_hashes dir out_var)
+    file(GLOB_RECURSE entries LIST_DIRECTORIES true RELATIVE "${dir}" "${dir}/*")
+    list(SORT entries)
+    set(hashes "")
+    foreach(entry ${entries})
+        if(IS_DIRECTORY "${dir}/${entry}")
+            list(APPEND hashes "${entry}/")
+        else()
+            file(SHA256 "${dir}/${entry}" hash)
+            list(APPEND hashes "${entry}=${hash}")
+        endif()
+    endforeach()
+    set(${out_var} "${hashes}" PARENT_SCOPE)
+endfunction()
+
+# tree_changes(BEFORE AFTER OUT_VAR): the entries that differ between two such
+# lists, by name, as text for a message, or empty if none does.
+function(tree_changes before after out_var)
+    set(gone ${before})
+    list(REMOVE_ITEM gone ${after})
+    set(new ${after})
+    list(REMOVE_ITEM new ${before})
+    set(changes "")
+    if(gone OR new)
+        list(TRANSFORM gone REPLACE "=.*" "")
+        list(TRANSFORM new REPLACE "=.*" "")
+        list(JOIN gone ", " gone)
+        list(JOIN new ", " new)
+        set(changes "lost [${gone}], found [${new}]")
+    endif()
+    set(${out_var} "${changes}" PARENT_SCOPE)
+endfunction()
