@@ -8,7 +8,10 @@
 // written, and the status is 1. The package replaces an earlier one only
 // once it is complete, so there is never half a package.
 #include <algorithm>
+#include <cctype>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <exception>
 #include <filesystem>
 #include <fstream>
@@ -37,6 +40,15 @@ std::string trimmed(const std::string& text) {
     return text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
 }
 
+// An answer as a message quotes it: a file that is not an answer at all may
+// be long or hold anything.
+std::string shown(const std::string& answer) {
+    constexpr std::size_t kLongest = 20;
+    std::string text;
+    for (const char c : answer.substr(0, kLongest)) text += std::isprint(static_cast<unsigned char>(c)) != 0 ? c : '?';
+    return answer.size() > kLongest ? text + "..." : text;
+}
+
 std::vector<std::string> problems_with(const std::string& dir, const CaseFolder& folder) {
     std::vector<std::string> problems = folder.problems;
     for (const CaseFiles& c : folder.cases) {
@@ -47,7 +59,7 @@ std::vector<std::string> problems_with(const std::string& dir, const CaseFolder&
         }
         const std::string model = output_of(model_submission(), c.input);
         if (!same_answer(model, c.answer))
-            problems.push_back(case_path(dir, c.out_name) + ": holds \"" + trimmed(c.answer) +
+            problems.push_back(case_path(dir, c.out_name) + ": holds \"" + shown(trimmed(c.answer)) +
                                "\", but the model solution answers " + trimmed(model));
     }
     return problems;
@@ -66,7 +78,7 @@ void write_file(const fs::path& path, const std::string& bytes) {
     std::ofstream file(path, std::ios::binary);
     file << bytes;
     file.close();
-    if (!file) throw std::runtime_error("cannot write " + path.string());
+    if (!file) throw std::runtime_error("cannot write " + path.string() + ": " + std::strerror(errno));
 }
 
 // Case k's name in the package: its number with two digits, as 01 .. 16.
