@@ -88,9 +88,29 @@ std::string two_digits(int k) {
     return digits;
 }
 
+// Whether a file or folder of problem/ belongs in the package: not what an
+// editor or a file manager leaves behind there, whose hidden names the format
+// forbids. Only .timelimit is hidden on purpose.
+bool packaged(const fs::path& name) {
+    const std::string text = name.filename().string();
+    return text.empty() || text[0] != '.' || text == ".timelimit";
+}
+
 // The problem's parts, then the cases, into `package`.
 void assemble(const fs::path& package, const std::vector<CaseFiles>& cases) {
-    fs::copy(kProblemSource, package, fs::copy_options::recursive);
+    fs::create_directories(package);
+    for (auto entry = fs::recursive_directory_iterator(kProblemSource); entry != fs::recursive_directory_iterator();
+         ++entry) {
+        if (!packaged(entry->path())) {
+            if (entry->is_directory()) entry.disable_recursion_pending();
+            continue;
+        }
+        const fs::path target = package / fs::relative(entry->path(), kProblemSource);
+        if (entry->is_directory())
+            fs::create_directories(target);
+        else
+            fs::copy_file(entry->path(), target);
+    }
     const fs::path secret = package / "data" / "secret";
     fs::create_directories(secret);
     for (const CaseFiles& c : cases) {

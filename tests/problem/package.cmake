@@ -20,8 +20,10 @@ endif()
 set(package "${OUT}/problem")
 
 set(problems "")
-# The problem's own parts, byte for byte.
+# The problem's own parts, byte for byte (not what an editor leaves there).
 file(GLOB_RECURSE own LIST_DIRECTORIES false RELATIVE "${PROBLEM}" "${PROBLEM}/*")
+list(FILTER own EXCLUDE REGEX "(^|/)\\.")
+list(APPEND own .timelimit)
 foreach(file ${own})
     file(SHA256 "${PROBLEM}/${file}" want)
     if(NOT EXISTS "${package}/${file}")
