@@ -6,9 +6,6 @@
 #include <system_error>
 #include <utility>
 
-namespace {
-
-// The whole file as bytes; false if it is not a readable file.
 bool read_bytes(const std::filesystem::path& path, std::string& bytes) {
     std::error_code error;
     if (!std::filesystem::is_regular_file(path, error)) return false;
@@ -17,8 +14,6 @@ bool read_bytes(const std::filesystem::path& path, std::string& bytes) {
     bytes.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
     return !file.bad();
 }
-
-}  // namespace
 
 std::string case_path(const std::string& dir, const std::string& name) {
     return (std::filesystem::path(dir) / name).string();

@@ -1,10 +1,11 @@
 // The sixteen cases in a folder that gen filled: .1.in/.1.out .. .16.in/.16.out.
 #pragma once
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
-inline constexpr int kCases = 16;
+#include "case.h"  // kCases
 
 struct CaseFiles {
     int k;
@@ -13,6 +14,9 @@ struct CaseFiles {
     std::string input;     // the input file, with "\n" line ends
     std::string answer;    // the answer file as it is
 };
+
+// The whole file as bytes; false if it is not a readable file.
+bool read_bytes(const std::filesystem::path& path, std::string& bytes);
 
 // The path of the file `name` in `dir`, as the messages give it.
 std::string case_path(const std::string& dir, const std::string& name);

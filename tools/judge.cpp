@@ -20,17 +20,11 @@ std::vector<std::string> tokens(const std::string& text) {
 }  // namespace
 
 const Submission& model_submission() {
-    static const Submission model{kModel.name, kModel.program};
-    return model;
+    return kModel;
 }
 
 const std::vector<Submission>& wrong_answer_submissions() {
-    static const std::vector<Submission> wrong = [] {
-        std::vector<Submission> all;
-        all.reserve(kWrongAnswers.size());
-        for (const ProgramEntry& entry : kWrongAnswers) all.push_back({entry.name, entry.program});
-        return all;
-    }();
+    static const std::vector<Submission> wrong(kWrongAnswers.begin(), kWrongAnswers.end());
     return wrong;
 }
 

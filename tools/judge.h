@@ -7,8 +7,8 @@
 #include <vector>
 
 struct Submission {
-    std::string name;     // as the reports print it: the file's name, with "-" for "_"
-    std::string program;  // the built program
+    const char* name;     // as the reports print it: the file's name, with "-" for "_"
+    const char* program;  // the built program
 };
 
 // The accepted submission, then the wrong-answer ones in the order the

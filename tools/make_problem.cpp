@@ -15,7 +15,6 @@
 #include <exception>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <stdexcept>
 #include <string>
 #include <system_error>
@@ -67,9 +66,8 @@ std::vector<std::string> problems_with(const std::string& dir, const CaseFolder&
 
 // A file of the package just assembled, for the zip.
 std::string contents_of(const fs::path& path) {
-    std::ifstream file(path, std::ios::binary);
-    std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    if (!file.is_open() || file.bad()) throw std::runtime_error("cannot read " + path.string());
+    std::string bytes;
+    if (!read_bytes(path, bytes)) throw std::runtime_error("cannot read " + path.string());
     return bytes;
 }
 

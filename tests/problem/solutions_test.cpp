@@ -55,7 +55,7 @@ TEST(WrongAnswers, EachIsWrongOnACaseMadeForItsMistake) {
         SCOPED_TRACE(s.name);
         int rows = 0;
         for (const Mistake& m : kMistakes) {
-            if (s.name != m.submission) continue;
+            if (std::string(s.name) != m.submission) continue;
             ++rows;
             SCOPED_TRACE(m.what);
             EXPECT_EQ(output_of(s, m.input), m.wrong);

@@ -4,7 +4,7 @@
 #include <exception>
 #include <string>
 
-inline constexpr int kCases = 16;
+#include "case.h"  // kCases
 
 // The path of case k's input (".in") or answer (".out") file in `dir`.
 inline std::string case_file(const std::string& dir, int k, const char* extension) {
