@@ -1,67 +1,85 @@
-// data_report DIR: runs the problem's model solution and its wrong-answer
-// submissions over the sixteen cases in DIR, as a judge would, and prints for
-// each one the cases that reject it. Exits 0 when the model passes every
-// case, 1 when it does not (an answer file is wrong), and 2 when DIR is not a
-// readable set of sixteen cases or an input file is not one of this problem's.
+// data_report [--problem DIR] DIR: runs the problem's model solution and its
+// wrong-answer submissions, compiled from the problem's folder (problem/ of
+// this repository unless --problem names a copy), over the sixteen cases in
+// DIR, as a judge would, and prints for each one the cases that reject it.
+//
+// Exit status: 0 when the model passes every case; 1 when the data is wrong
+// (a file missing or malformed, an input the validator rejects, an answer
+// the model disagrees with); 2 anything else (a program that does not
+// compile or fails). Every message goes to standard error.
 #include <cstdio>
 #include <exception>
 #include <string>
 #include <vector>
 
-#include "case_folder.h"
-#include "judge.h"
+#include "command_line.h"
+#include "data_folder.h"
+#include "faults.h"
+#include "judging.h"
+#include "private_folder.h"
+#include "problem_folder.h"
 
 namespace {
+
+constexpr const char* kUsage = "usage: data_report [--problem DIR] DIR\n";
+
+void say(const std::string& line) {
+    std::fprintf(stderr, "data_report: %s\n", line.c_str());
+}
 
 std::string report_line(const std::string& name, const std::vector<int>& rejecting) {
     std::string line = name + ": ";
     if (rejecting.empty()) return line + "passes every case";
     line += rejecting.size() == 1 ? "rejected by case" : "rejected by cases";
-    for (int k : rejecting) line += " " + std::to_string(k);
+    for (const int k : rejecting) line += " " + std::to_string(k);
     return line;
 }
 
-// What keeps the folder from being reported on: unreadable files, and input
-// files that break the format (the solutions trust it, so such a file is
-// refused rather than handed to them).
-std::vector<std::string> problems_with(const std::string& dir, const CaseFolder& folder) {
-    std::vector<std::string> problems = folder.problems;
-    for (const CaseFiles& c : folder.cases) {
-        const std::string reason = validator_rejection(c.input);
-        if (!reason.empty())
-            problems.push_back(case_path(dir, c.in_name) + " is not an input file of this problem: " + reason);
+int report(const std::string& problem_dir, const std::string& dir) {
+    const DataFolder data = read_data_folder(dir);
+    for (const std::string& fault : data.faults) say(fault);
+    if (!data.faults.empty()) return kStatusDataFault;
+
+    const ProblemFolder problem = read_problem_folder(problem_dir);
+    const PrivateFolder work("data_report");
+    const ProblemPrograms programs = build_programs(problem, work.path());
+    std::vector<TestCase> cases;
+    for (const CaseFiles& c : data.cases) cases.push_back({"case " + std::to_string(c.k), c.input, c.answer});
+    const Judgement j = judge(programs, cases);
+
+    // The solutions trust the format, so an input it breaks is refused, not reported on.
+    bool valid = true;
+    for (std::size_t i = 0; i < cases.size(); ++i)
+        if (!j.rejections[i].empty()) {
+            say(dir + "/" + data.cases[i].in_name + ": rejected by the input validator: " + j.rejections[i]);
+            valid = false;
+        }
+    if (!valid) return kStatusDataFault;
+
+    std::vector<int> model_rejected;
+    for (std::size_t i = 0; i < cases.size(); ++i)
+        if (!j.model_agrees[i]) model_rejected.push_back(data.cases[i].k);
+    std::printf("%s\n", report_line(programs.model.name, model_rejected).c_str());
+    for (std::size_t w = 0; w < programs.wrong_answers.size(); ++w) {
+        std::vector<int> rejecting;
+        for (const std::size_t i : j.rejected_by[w]) rejecting.push_back(data.cases[i].k);
+        std::printf("%s\n", report_line(programs.wrong_answers[w].name, rejecting).c_str());
     }
-    return problems;
+    return model_rejected.empty() ? kStatusDone : kStatusDataFault;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: data_report DIR\n");
-        return 2;
-    }
-    const std::string dir = argv[1];
+    ToolArgs args;
+    if (!parse_args(argc, argv, 1, kUsage, args)) return kStatusToolFault;
     try {
-        const CaseFolder folder = read_case_folder(dir);
-        const std::vector<std::string> problems = problems_with(dir, folder);
-        for (const std::string& problem : problems) std::fprintf(stderr, "data_report: %s\n", problem.c_str());
-        if (!problems.empty()) return 2;
-        const std::vector<CaseFiles>& cases = folder.cases;
-
-        std::vector<Submission> solutions{model_submission()};
-        for (const Submission& s : wrong_answer_submissions()) solutions.push_back(s);
-        bool model_passes = false;
-        for (const Submission& s : solutions) {
-            std::vector<int> rejecting;
-            for (const CaseFiles& c : cases)
-                if (!same_answer(output_of(s, c.input), c.answer)) rejecting.push_back(c.k);
-            std::printf("%s\n", report_line(s.name, rejecting).c_str());
-            if (&s == &solutions.front()) model_passes = rejecting.empty();
-        }
-        return model_passes ? 0 : 1;
+        return report(args.problem, args.operands[0]);
+    } catch (const DataFault& e) {
+        say(e.what());
+        return kStatusDataFault;
     } catch (const std::exception& e) {
-        std::fprintf(stderr, "data_report: %s\n", e.what());
-        return 2;
+        say(e.what());
+        return kStatusToolFault;
     }
 }

@@ -7,7 +7,8 @@
 
 #include <string>
 
-#include "judge.h"
+#include "judging.h"
+#include "problem_programs.h"
 
 namespace {
 
@@ -30,8 +31,8 @@ const Row kModelRows[] = {
 TEST(Model, AnswersTheEdgeCasesInEitherOrder) {
     for (const Row& row : kModelRows) {
         SCOPED_TRACE(row.what);
-        EXPECT_EQ(output_of(model_submission(), row.lower_first), row.answer);
-        EXPECT_EQ(output_of(model_submission(), row.upper_first), row.answer);
+        EXPECT_EQ(output_of(kModel, row.lower_first), row.answer);
+        EXPECT_EQ(output_of(kModel, row.upper_first), row.answer);
     }
 }
 
@@ -43,15 +44,15 @@ struct Mistake {
 };
 
 const Mistake kMistakes[] = {
-    {"no-minus-one", "touching groups: U - L - 1 is 0", "2 2\n12 41\n42 97\n", "0\n"},
-    {"zero-when-none", "the same value on both sides: none between is -1", "2 2\n3 500\n500 501\n", "0\n"},
-    {"first-line-lower", "the upper group listed first", "2 3\n800 900\n3 5 6\n", "-1\n"},
-    {"off-by-one", "one integer between is one, not two", "1 2\n7\n9 12\n", "2\n"},
-    {"header-split", "the header gives the upper group's size first", "2 3\n800 900\n3 5 6\n", "-1\n"},
+    {"no_minus_one", "touching groups: U - L - 1 is 0", "2 2\n12 41\n42 97\n", "0\n"},
+    {"zero_when_none", "the same value on both sides: none between is -1", "2 2\n3 500\n500 501\n", "0\n"},
+    {"first_line_lower", "the upper group listed first", "2 3\n800 900\n3 5 6\n", "-1\n"},
+    {"off_by_one", "one integer between is one, not two", "1 2\n7\n9 12\n", "2\n"},
+    {"header_split", "the header gives the upper group's size first", "2 3\n800 900\n3 5 6\n", "-1\n"},
 };
 
 TEST(WrongAnswers, EachIsWrongOnACaseMadeForItsMistake) {
-    for (const Submission& s : wrong_answer_submissions()) {
+    for (const Submission& s : kWrongAnswers) {
         SCOPED_TRACE(s.name);
         int rows = 0;
         for (const Mistake& m : kMistakes) {
@@ -59,18 +60,10 @@ TEST(WrongAnswers, EachIsWrongOnACaseMadeForItsMistake) {
             ++rows;
             SCOPED_TRACE(m.what);
             EXPECT_EQ(output_of(s, m.input), m.wrong);
-            EXPECT_FALSE(same_answer(output_of(s, m.input), output_of(model_submission(), m.input)));
+            EXPECT_FALSE(same_answer(output_of(s, m.input), output_of(kModel, m.input)));
         }
         EXPECT_GT(rows, 0) << "no case made for this submission";
     }
-}
-
-TEST(Judge, ComparesTokensWithAnyWhiteSpaceBetween) {
-    EXPECT_TRUE(same_answer("34\n", "34"));
-    EXPECT_TRUE(same_answer("  34 \r\n", "34\n"));
-    EXPECT_FALSE(same_answer("34\n", "-1\n"));
-    EXPECT_FALSE(same_answer("34 34\n", "34\n"));
-    EXPECT_FALSE(same_answer("", "34\n"));
 }
 
 }  // namespace

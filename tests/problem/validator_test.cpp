@@ -6,7 +6,6 @@
 #include <string>
 
 #include "problem_programs.h"
-#include "run_program.h"
 
 namespace {
 
@@ -25,8 +24,8 @@ TEST(InputValidator, AcceptsValidInputsInEitherOrder) {
     };
     for (const char* input : valid) {
         SCOPED_TRACE(input);
-        const ProgramRun run = run_program(kValidator, input);
-        EXPECT_EQ(run.exit_status, kAccepted) << run.err;
+        const ProgramRun run = run_on(kValidator, input);
+        EXPECT_TRUE(run.exited_with(kAccepted)) << run.how_it_ended() << ": " << run.err;
     }
 }
 
@@ -61,8 +60,8 @@ const Broken kBroken[] = {
 TEST(InputValidator, RejectsEachBrokenRuleNamingTheLine) {
     for (const Broken& b : kBroken) {
         SCOPED_TRACE(b.what);
-        const ProgramRun run = run_program(kValidator, b.input);
-        EXPECT_EQ(run.exit_status, kRejected);
+        const ProgramRun run = run_on(kValidator, b.input);
+        EXPECT_TRUE(run.exited_with(kRejected)) << run.how_it_ended();
         const std::string line = "line " + std::to_string(b.line) + ": ";
         EXPECT_EQ(run.err.rfind(line, 0), 0U) << "the message does not start with \"" << line << "\": " << run.err;
     }

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "case_files.h"
-#include "judge.h"
+#include "problem_programs.h"
 #include "read_file.h"
 
 int main(int argc, char** argv) {
@@ -18,7 +18,7 @@ int main(int argc, char** argv) {
     return check_every_case(dir, ".out", "answers agree with the model solution", [&](int k, const std::string& path) {
         std::string input = read_file(case_file(dir, k, ".in"));
         // The model reads numbers across any white space, so either line end will do.
-        std::string expected = output_of(model_submission(), input);
+        std::string expected = output_of(kModel, input);
         if (!expected.empty() && expected.back() == '\n') expected.pop_back();
         const std::string got = read_file(path);
         if (got.empty() || got.size() > 3 || got.find_first_of("\r\n") != std::string::npos)

@@ -10,7 +10,7 @@
 
 #include "case_files.h"
 #include "contestant_reader.h"
-#include "judge.h"
+#include "problem_programs.h"
 #include "read_file.h"
 
 namespace {

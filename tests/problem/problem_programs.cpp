@@ -1,0 +1,25 @@
+#include "problem_programs.h"
+
+#include <chrono>
+
+namespace {
+
+constexpr int kAccepted = 42;
+constexpr RunLimits kLimits{std::chrono::seconds(10), 1U << 20U};
+
+}  // namespace
+
+ProgramRun run_on(const char* program, const std::string& input) {
+    return run_program({{program}, ""}, input, kLimits);
+}
+
+std::string validator_rejection(const std::string& input) {
+    const ProgramRun run = run_on(kValidator, input);
+    if (run.exited_with(kAccepted)) return "";
+    return run.how_it_ended() + ": " + run.err;
+}
+
+std::string output_of(const Submission& submission, const std::string& input) {
+    const ProgramRun run = run_on(submission.program, input);
+    return run.exited_with(0) ? run.out : "";
+}

@@ -1,0 +1,51 @@
+// The tools' own rules on inputs made by hand: what an answer file may hold,
+// how line ends are taken, and the digest that names a set.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "data_folder.h"
+#include "judging.h"
+#include "sha256.h"
+
+namespace {
+
+TEST(AnswerFile, IsAnOptionalMinusAndDigitsWithAtMostOneLineEnd) {
+    const struct {
+        const char* bytes;
+        const char* number;  // empty: refused
+    } rows[] = {
+        {"34", "34"},   {"-1", "-1"},     {"34\n", "34"}, {"34\r\n", "34"}, {"\f34\f", ""},
+        {"34\n\n", ""}, {" 34", ""},      {"34 ", ""},    {"-", ""},        {"", ""},
+        {"3 4", ""},    {"+34", ""},      {"34\r", ""},   {"\n", ""},       {"0x22", ""},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.bytes);
+        EXPECT_EQ(answer_number(row.bytes), row.number);
+    }
+}
+
+TEST(LineEnds, CrlfBecomesLfAndAMixIsLeftForTheValidator) {
+    EXPECT_EQ(with_lf_line_ends("1 2\r\n7\r\n9 12\r\n"), "1 2\n7\n9 12\n");
+    EXPECT_EQ(with_lf_line_ends("1 2\n7\n9 12\n"), "1 2\n7\n9 12\n");
+    EXPECT_EQ(with_lf_line_ends("1 2\r\n7\n9 12\r\n"), "1 2\r\n7\n9 12\r\n");
+    EXPECT_EQ(with_lf_line_ends("1 2\r7\r\n"), "1 2\r7\r\n");
+}
+
+TEST(Judge, ComparesTokensWithAnyWhiteSpaceBetween) {
+    EXPECT_TRUE(same_answer("34\n", "34"));
+    EXPECT_TRUE(same_answer("  34 \r\n", "34\n"));
+    EXPECT_FALSE(same_answer("34\n", "-1\n"));
+    EXPECT_FALSE(same_answer("34 34\n", "34\n"));
+    EXPECT_FALSE(same_answer("", "34\n"));
+}
+
+TEST(Sha256, MatchesTheStandardsVectors) {
+    EXPECT_EQ(sha256_hex(""), "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855");
+    EXPECT_EQ(sha256_hex("abc"), "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
+    // Two blocks: the padding no longer fits the first.
+    EXPECT_EQ(sha256_hex("abcdbcdecdefdefgefghfghighijhijkijkljklmklmnlmnomnopnopq"),
+              "248d6a61d20638b8e5c026930c3e6039a33ce45964ff2167f6ecedd419db06c1");
+}
+
+}  // namespace

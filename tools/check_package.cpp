@@ -1,0 +1,84 @@
+// check_package PACKAGE_DIR: checks a problem package (as make_problem writes
+// it, or any in the same format) as a judge's own checker would: no carriage
+// return in any text file and a line end at the end of every answer; then,
+// with the package's own validator and submissions compiled from its
+// sources, every input valid, the model solution accepted on every case and
+// every wrong answer rejected by some case.
+//
+// Exit status: 0 sound; 1 not sound (each fault named); 2 it could not be
+// checked (a program that does not compile or fails). Every message goes to
+// standard error.
+#include <cstdio>
+#include <exception>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "faults.h"
+#include "judging.h"
+#include "private_folder.h"
+#include "problem_folder.h"
+
+namespace {
+
+void say(const std::string& line) {
+    std::fprintf(stderr, "check_package: %s\n", line.c_str());
+}
+
+bool is_text(const std::string& path) {
+    return std::filesystem::path(path).extension() != ".pdf";
+}
+
+std::vector<std::string> text_faults(const ProblemFolder& package) {
+    std::vector<std::string> faults;
+    for (const ProblemFile& file : package.files) {
+        if (!is_text(file.path)) continue;
+        if (file.bytes.find('\r') != std::string::npos) faults.push_back(file.path + ": holds a carriage return");
+        if (std::filesystem::path(file.path).extension() == ".ans" && (file.bytes.empty() || file.bytes.back() != '\n'))
+            faults.push_back(file.path + ": does not end with a line end");
+    }
+    return faults;
+}
+
+int check(const std::string& dir) {
+    const ProblemFolder package = read_problem_folder(dir);
+    std::vector<std::string> faults = text_faults(package);
+    std::vector<TestCase> cases = cases_in(package, "data/sample", faults);
+    const std::vector<TestCase> secret = cases_in(package, "data/secret", faults);
+    if (secret.empty()) faults.push_back(dir + ": has no case in data/secret");
+    cases.insert(cases.end(), secret.begin(), secret.end());
+
+    const PrivateFolder work("check_package");
+    const ProblemPrograms programs = build_programs(package, work.path());
+    const Judgement j = judge(programs, cases);
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        if (!j.rejections[i].empty())
+            faults.push_back(cases[i].name + ": rejected by the input validator: " + j.rejections[i]);
+        else if (!j.model_agrees[i])
+            faults.push_back(cases[i].name + ": the model solution answers " + j.model_answers[i] + ", the answer is " +
+                             shown(cases[i].answer));
+    }
+    for (std::size_t w = 0; w < programs.wrong_answers.size(); ++w)
+        if (j.rejected_by[w].empty()) faults.push_back(programs.wrong_answers[w].source + " passes every case");
+
+    for (const std::string& fault : faults) say(fault);
+    if (!faults.empty()) return kStatusDataFault;
+    say(dir + ": sound: " + std::to_string(cases.size()) +
+        " cases, every input valid, the model accepted on each, every wrong answer rejected");
+    return kStatusDone;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fputs("usage: check_package PACKAGE_DIR\n", stderr);
+        return kStatusToolFault;
+    }
+    try {
+        return check(argv[1]);
+    } catch (const std::exception& e) {
+        say(e.what());
+        return kStatusToolFault;
+    }
+}

@@ -1,0 +1,44 @@
+// Reading files that the tools are given, as untrusted input: nothing is
+// read that could block or take unbounded memory.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <utility>
+
+// A folder held open, so that every file is read from the same one whatever
+// happens to its path meanwhile.
+class Folder {
+public:
+    // Throws the fault `Fault` naming `path` if it is not a folder that can be read.
+    template <typename Fault>
+    static Folder open(const std::string& path);
+    Folder(const Folder&) = delete;
+    Folder& operator=(const Folder&) = delete;
+    Folder(Folder&& other) noexcept;
+    Folder& operator=(Folder&&) = delete;
+    ~Folder();
+
+    [[nodiscard]] int fd() const { return fd_; }
+    [[nodiscard]] const std::string& path() const { return path_; }
+
+private:
+    Folder(int fd, std::string path) : fd_(fd), path_(std::move(path)) {}
+    int fd_;
+    std::string path_;
+};
+
+// The contents of the file `name` in `folder`, or, in `fault`, why not: it
+// must be a regular file of 1 to `cap` bytes. It is opened without blocking
+// and checked before any byte is read, so a FIFO, a device or a file that
+// calls itself regular but is empty (as /proc's are) is refused unread.
+struct SmallFile {
+    std::string bytes;
+    std::string fault;  // empty if the file was read
+};
+SmallFile read_small_file(int folder, const std::string& name, std::size_t cap);
+
+// The whole of a regular file, which may be empty, refusing anything else or
+// a file over `cap` bytes. `path` is relative to `folder` (or AT_FDCWD).
+// Throws ToolFault.
+std::string read_whole_file(int folder, const std::string& path, std::size_t cap);

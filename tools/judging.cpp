@@ -1,0 +1,150 @@
+#include "judging.h"
+
+#include <cctype>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "compile.h"
+#include "faults.h"
+#include "process.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kAccepted = 42;
+constexpr int kRejected = 43;
+// Far above the problem's 1 second and its answers of a few bytes.
+constexpr RunLimits kJudgeLimits{std::chrono::seconds(10), 1U << 20U};
+
+std::vector<std::string> tokens(const std::string& text) {
+    std::istringstream in(text);
+    std::vector<std::string> words;
+    for (std::string word; in >> word;) words.push_back(word);
+    return words;
+}
+
+std::string trimmed(const std::string& text) {
+    const std::size_t first = text.find_first_not_of(" \t\r\n\f\v");
+    if (first == std::string::npos) return "";
+    return text.substr(first, text.find_last_not_of(" \t\r\n\f\v") - first + 1);
+}
+
+ProgramRun run(const Program& program, const TestCase& c) {
+    return run_program({{program.binary}, ""}, c.input, kJudgeLimits);
+}
+
+[[noreturn]] void failed(const Program& program, const TestCase& c, const ProgramRun& run) {
+    std::string message = program.source + " fails on " + c.name + ": " + run.how_it_ended();
+    const std::string err = trimmed(run.err);
+    if (!err.empty()) message += ": " + shown(err);
+    throw ToolFault(message);
+}
+
+void write_source(const fs::path& path, const std::string& bytes) {
+    fs::create_directories(path.parent_path());
+    std::ofstream file(path, std::ios::binary);
+    file << bytes;
+    file.close();
+    if (!file) throw ToolFault("cannot write " + path.string());
+}
+
+}  // namespace
+
+std::string shown(const std::string& text) {
+    constexpr std::size_t kLongest = 60;
+    std::string out;
+    for (const char c : text.substr(0, kLongest)) out += std::isprint(static_cast<unsigned char>(c)) != 0 ? c : '?';
+    return text.size() > kLongest ? out + "..." : out;
+}
+
+ProblemPrograms build_programs(const ProblemFolder& problem, const std::string& work) {
+    const auto program = [&](const std::string& source) {
+        const std::string stem = fs::path(source).stem().string();
+        const std::string folder = fs::path(source).parent_path().generic_string();
+        const fs::path copy = fs::path(work) / "sources" / source;
+        write_source(copy, problem.find(source)->bytes);
+        return Program{stem, source, (fs::path(work) / "programs" / folder / stem).string()};
+    };
+    ProblemPrograms programs{program(kValidatorSource), program(kModelSource), {}};
+    for (const std::string& stem : problem.programs_in(kWrongAnswerFolder))
+        programs.wrong_answers.push_back(program(std::string(kWrongAnswerFolder) + "/" + stem + ".cpp"));
+
+    std::vector<Build> builds;
+    std::vector<const Program*> all{&programs.validator, &programs.model};
+    for (const Program& p : programs.wrong_answers) all.push_back(&p);
+    for (const Program* p : all) {
+        fs::create_directories(fs::path(p->binary).parent_path());
+        builds.push_back({(fs::path(work) / "sources" / p->source).string(), p->binary});
+    }
+    const fs::path scratch = fs::path(work) / "scratch";
+    fs::create_directories(scratch);
+    try {
+        compile_all(builds, scratch.string());
+    } catch (const ToolFault& e) {
+        // The compiler names the copy; the setter knows the problem's own file.
+        std::string message = e.what();
+        const std::string copies = (fs::path(work) / "sources").string() + "/";
+        for (std::size_t at = message.find(copies); at != std::string::npos; at = message.find(copies, at))
+            message.replace(at, copies.size(), problem.root + "/");
+        throw ToolFault(message);
+    }
+    return programs;
+}
+
+bool Judgement::data_sound() const {
+    for (std::size_t i = 0; i < rejections.size(); ++i)
+        if (!rejections[i].empty() || !model_agrees[i]) return false;
+    return true;
+}
+
+Judgement judge(const ProblemPrograms& programs, const std::vector<TestCase>& cases) {
+    Judgement j;
+    j.rejections.resize(cases.size());
+    j.model_agrees.resize(cases.size(), true);
+    j.model_answers.resize(cases.size());
+    j.rejected_by.resize(programs.wrong_answers.size());
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        const TestCase& c = cases[i];
+        const ProgramRun check = run(programs.validator, c);
+        if (check.exited_with(kRejected)) {
+            const std::string reason = trimmed(check.err);
+            j.rejections[i] = reason.empty() ? "rejected by the validator" : shown(reason);
+            continue;
+        }
+        if (!check.exited_with(kAccepted)) failed(programs.validator, c, check);
+
+        const ProgramRun model = run(programs.model, c);
+        if (!model.exited_with(0)) failed(programs.model, c, model);
+        j.model_agrees[i] = same_answer(model.out, c.answer);
+        j.model_answers[i] = shown(trimmed(model.out));
+        for (std::size_t w = 0; w < programs.wrong_answers.size(); ++w) {
+            const ProgramRun wrong = run(programs.wrong_answers[w], c);
+            if (!wrong.exited_with(0)) failed(programs.wrong_answers[w], c, wrong);
+            if (!same_answer(wrong.out, c.answer)) j.rejected_by[w].push_back(i);
+        }
+    }
+    return j;
+}
+
+bool same_answer(const std::string& output, const std::string& answer) {
+    return tokens(output) == tokens(answer);
+}
+
+std::vector<TestCase> cases_in(const ProblemFolder& folder, const std::string& under,
+                               std::vector<std::string>& faults) {
+    std::vector<TestCase> cases;
+    for (const ProblemFile& file : folder.files) {
+        const fs::path path(file.path);
+        if (path.parent_path() != under) continue;
+        const fs::path partner = fs::path(path).replace_extension(path.extension() == ".in" ? ".ans" : ".in");
+        const ProblemFile* other = folder.find(partner.generic_string());
+        if (path.extension() == ".in" && other != nullptr)
+            cases.push_back({folder.root + "/" + file.path, file.bytes, other->bytes});
+        else if ((path.extension() == ".in" || path.extension() == ".ans") && other == nullptr)
+            faults.push_back(folder.root + "/" + file.path + ": has no " + partner.filename().string() + " beside it");
+    }
+    return cases;
+}

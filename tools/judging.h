@@ -1,0 +1,59 @@
+// The one judging loop of the tools: the problem's validator on every input,
+// then the model solution and each wrong-answer submission on every case, as
+// a judge runs them, and the default output validator's rule to compare.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "problem_folder.h"
+
+struct Program {
+    std::string name;    // as messages and reports name it: the source's stem
+    std::string source;  // its path in the problem's folder, for messages
+    std::string binary;
+};
+
+struct ProblemPrograms {
+    Program validator;
+    Program model;
+    std::vector<Program> wrong_answers;  // sorted by name
+};
+
+// Writes the problem's sources, as `problem` holds them, into `work`, and
+// compiles them there. Throws ToolFault if one does not compile.
+ProblemPrograms build_programs(const ProblemFolder& problem, const std::string& work);
+
+struct TestCase {
+    std::string name;    // for messages: "case 3", "sample 1"
+    std::string input;   // with "\n" line ends
+    std::string answer;  // the answer file's text
+};
+
+struct Judgement {
+    std::vector<std::string> rejections;  // per case: why the validator rejects its input, or empty
+    std::vector<bool> model_agrees;          // per case: whether the model's answer is the case's
+    std::vector<std::string> model_answers;  // and what it answers
+    // Per wrong answer, the indices of the cases that reject it.
+    std::vector<std::vector<std::size_t>> rejected_by;
+
+    [[nodiscard]] bool data_sound() const;  // every input valid, the model agreeing everywhere
+};
+
+// Judges every case. The submissions run only on the inputs that the
+// validator accepts. Throws ToolFault, naming the program and the case, for
+// a program that fails: an overrun, a crash, a signal or a non-zero exit (a
+// validator's only statuses are 42 and 43).
+Judgement judge(const ProblemPrograms& programs, const std::vector<TestCase>& cases);
+
+// The default output validator's rule: the same tokens, with any white space
+// between and around them.
+bool same_answer(const std::string& output, const std::string& answer);
+
+// `text` shortened and made printable for a message.
+std::string shown(const std::string& text);
+
+// The cases of the folder `under` of a problem or package ("data/sample"),
+// NAME.in with NAME.ans, in the order of their names. A file without its
+// partner is added to `faults`.
+std::vector<TestCase> cases_in(const ProblemFolder& folder, const std::string& under, std::vector<std::string>& faults);

@@ -1,0 +1,294 @@
+#include "output_place.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <set>
+#include <sstream>
+#include <system_error>
+
+#include "data_files.h"
+#include "faults.h"
+#include "sha256.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr std::size_t kManifestCap = 1U << 20U;
+constexpr std::size_t kOutputFileCap = 64U << 20U;  // far above any file make_problem writes
+constexpr std::size_t kShownEntries = 5;
+constexpr std::size_t kHexDigits = 64;
+constexpr int kKeptNames = 100;
+
+// Marks the staging folders of OUT_DIR's name, so that the next run knows them.
+std::string staging_prefix(const std::string& name) {
+    return "." + name + ".make_problem-staging-";
+}
+
+bool same_file(const struct stat& a, const struct stat& b) {
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+bool identity(const fs::path& path, struct stat& st) {
+    return stat(path.c_str(), &st) == 0;
+}
+
+// `path` and each folder above it, as a real path.
+std::vector<fs::path> self_and_ancestors(const fs::path& path) {
+    std::vector<fs::path> all;
+    for (fs::path p = path; !p.empty(); p = p.parent_path()) {
+        all.push_back(p);
+        if (p == p.root_path()) break;
+    }
+    return all;
+}
+
+// The manifest's entries, path -> SHA-256; false if it is not one that
+// make_problem writes.
+bool read_manifest(const std::string& dir, std::map<std::string, std::string>& listed) {
+    const SmallFile file = read_small_file(AT_FDCWD, dir + "/" + kManifest, kManifestCap);
+    if (!file.fault.empty()) return false;
+    std::istringstream lines(file.bytes);
+    for (std::string line; std::getline(lines, line);) {
+        if (line.size() < kHexDigits + 3 || line.compare(kHexDigits, 2, "  ") != 0) return false;
+        const std::string hash = line.substr(0, kHexDigits);
+        const std::string path = line.substr(kHexDigits + 2);
+        if (hash.find_first_not_of("0123456789abcdef") != std::string::npos) return false;
+        const fs::path p(path);
+        if (p.is_absolute() || path == kManifest ||
+            std::any_of(p.begin(), p.end(), [](const fs::path& part) { return part == "." || part == ".."; }))
+            return false;
+        if (!listed.emplace(path, hash).second) return false;
+    }
+    return true;
+}
+
+std::string unique_kept_name(const fs::path& parent, const std::string& name) {
+    for (int n = 1; n <= kKeptNames; ++n) {
+        const fs::path candidate = parent / (name + ".previous" + (n == 1 ? "" : "." + std::to_string(n)));
+        std::error_code error;
+        if (!fs::exists(fs::symlink_status(candidate, error))) return candidate.string();
+    }
+    return "";
+}
+
+// The output swapped out of OUT_DIR, or found in a stale staging folder:
+// removed if it is as make_problem wrote it, else kept under a visible name.
+// Returns a warning when it was kept.
+std::string remove_or_keep(const fs::path& old, const fs::path& parent, const std::string& name) {
+    const std::vector<std::string> changes = not_as_written(old.string());
+    std::error_code error;
+    if (changes.empty()) {
+        fs::remove_all(old, error);
+        return error ? "cannot remove the earlier output in " + old.string() + ": " + error.message() : "";
+    }
+    const std::string kept = unique_kept_name(parent, name);
+    if (kept.empty() || std::rename(old.c_str(), kept.c_str()) != 0)
+        return "the earlier output had changed (" + changes.front() + "), so it is kept in " + old.string();
+    return "the earlier output had changed (" + changes.front() + "), so it is kept in " + kept;
+}
+
+void write_new_file(const fs::path& path, const std::string& bytes) {
+    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);  // NOLINT: the umask applies
+    if (fd == -1) throw ToolFault(with_reason("cannot write " + path.string(), errno));
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            const int error = errno;
+            close(fd);
+            throw ToolFault(with_reason("cannot write " + path.string(), error));
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    if (close(fd) != 0) throw ToolFault(with_reason("cannot write " + path.string(), errno));
+}
+
+}  // namespace
+
+std::vector<std::string> not_as_written(const std::string& dir) {
+    std::vector<std::string> found;
+    std::error_code error;
+    std::vector<fs::path> entries;
+    for (auto e = fs::recursive_directory_iterator(dir, error); !error && e != fs::recursive_directory_iterator();
+         e.increment(error))
+        entries.push_back(fs::relative(e->path(), dir));
+    if (error) return {dir + ": cannot be read: " + error.message()};
+    if (entries.empty()) return {};
+
+    std::map<std::string, std::string> listed;
+    if (!read_manifest(dir, listed)) {
+        for (const fs::path& entry : entries)
+            if (entry.has_parent_path() == false) found.push_back(dir + "/" + entry.string() + ": not written by make_problem");
+        if (found.empty()) found.push_back(dir + "/" + kManifest + ": not one that make_problem writes");
+        return found;
+    }
+    std::set<std::string> folders;
+    for (const auto& [path, hash] : listed)
+        for (fs::path p = fs::path(path).parent_path(); !p.empty(); p = p.parent_path()) folders.insert(p.generic_string());
+
+    std::set<std::string> seen;
+    for (const fs::path& entry : entries) {
+        const std::string rel = entry.generic_string();
+        const fs::path full = fs::path(dir) / entry;
+        const fs::file_status status = fs::symlink_status(full, error);
+        if (rel == kManifest) continue;
+        if (fs::is_directory(status)) {
+            if (folders.count(rel) == 0) found.push_back(full.string() + "/: not written by make_problem");
+            continue;
+        }
+        const auto it = listed.find(rel);
+        if (!fs::is_regular_file(status) || it == listed.end()) {
+            found.push_back(full.string() + ": not written by make_problem");
+            continue;
+        }
+        seen.insert(rel);
+        const SmallFile file = read_small_file(AT_FDCWD, full.string(), kOutputFileCap);
+        if (!file.fault.empty() || sha256_hex(file.bytes) != it->second)
+            found.push_back(full.string() + ": changed since make_problem wrote it");
+    }
+    for (const auto& [path, hash] : listed)
+        if (seen.count(path) == 0) found.push_back(dir + "/" + path + ": written by make_problem, but gone");
+    return found;
+}
+
+OutputPlace::OutputPlace(const std::string& out_dir, const std::vector<std::string>& read_folders,
+                         const std::string& problem) {
+    std::error_code error;
+    const fs::path given = fs::absolute(out_dir);
+    const fs::file_status link = fs::symlink_status(given, error);
+    fs::path target;
+    if (fs::is_symlink(link)) {
+        // The user's link stays: the output goes where it points.
+        target = fs::canonical(given, error);
+        if (error) throw ToolFault(out_dir + ": a link to nothing; give the folder itself, or a new one");
+    } else {
+        target = fs::weakly_canonical(given, error);
+        if (error) throw ToolFault(out_dir + ": " + error.message());
+    }
+    if (target == target.root_path()) throw ToolFault(out_dir + ": not a folder make_problem can fill");
+    target_ = target.string();
+    parent_ = target.parent_path().string();
+    const std::string name = target.filename().string();
+
+    struct stat out {};
+    const bool exists = identity(target, out);
+    if (exists && !S_ISDIR(out.st_mode))
+        throw ToolFault(target_ + ": not a folder; make_problem writes a folder there, and leaves this as it is");
+    for (const std::string& folder : read_folders) {
+        const fs::path real = fs::canonical(folder, error);
+        struct stat st {};
+        if (!exists || error) continue;
+        for (const fs::path& up : self_and_ancestors(real))
+            if (identity(up, st) && same_file(st, out))
+                throw ToolFault(target_ + " holds " + folder + ", which make_problem reads; choose another OUT_DIR");
+    }
+    struct stat own {};
+    if (identity(problem, own)) {
+        fs::path nearest = target;
+        while (!fs::exists(nearest, error) && nearest.has_parent_path() && nearest != nearest.root_path())
+            nearest = nearest.parent_path();
+        struct stat st {};
+        for (const fs::path& up : self_and_ancestors(fs::canonical(nearest, error)))
+            if (identity(up, st) && same_file(st, own))
+                throw ToolFault(target_ + " is inside " + problem +
+                                ", the problem's own folder, which make_problem packages; choose another OUT_DIR");
+    }
+
+    fs::create_directories(parent_, error);
+    if (error) throw ToolFault("cannot make " + parent_ + ": " + error.message());
+    lock_ = open(parent_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (lock_ == -1) throw ToolFault(with_reason("cannot open " + parent_, errno));
+    if (flock(lock_, LOCK_EX | LOCK_NB) == -1) {
+        std::fprintf(stderr, "make_problem: waiting for another run of make_problem in %s\n", parent_.c_str());
+        while (flock(lock_, LOCK_EX) == -1)
+            if (errno != EINTR) throw ToolFault(with_reason("cannot lock " + parent_, errno));
+    }
+
+    // Under the lock, a staging folder of this name is a killed run's.
+    for (const fs::directory_entry& entry : fs::directory_iterator(parent_, error)) {
+        const std::string entry_name = entry.path().filename().string();
+        if (entry_name.rfind(staging_prefix(name), 0) != 0) continue;
+        const fs::path stale_output = entry.path() / "new";
+        std::string warning;
+        if (fs::exists(stale_output / kManifest, error)) warning = remove_or_keep(stale_output, parent_, name);
+        if (!warning.empty()) std::fprintf(stderr, "make_problem: %s\n", warning.c_str());
+        if (!fs::exists(stale_output / kManifest, error)) fs::remove_all(entry.path(), error);
+    }
+
+    if (exists) {
+        const std::vector<std::string> changes = not_as_written(target_);
+        if (!changes.empty()) {
+            std::string message = target_ + " is neither new, empty, nor an earlier output of make_problem as it wrote it:";
+            for (std::size_t i = 0; i < changes.size() && i < kShownEntries; ++i) message += "\n  " + changes[i];
+            if (changes.size() > kShownEntries)
+                message += "\n  and " + std::to_string(changes.size() - kShownEntries) + " more";
+            message += "\nNothing was changed. Give a new or empty folder. (A tool that writes into an output, as "
+                       "BAPCtools does with its PDF, changes it: run such tools on a copy.)";
+            throw ToolFault(message);
+        }
+    }
+
+    std::string templ = (fs::path(parent_) / (staging_prefix(name) + "XXXXXX")).string();
+    if (mkdtemp(templ.data()) == nullptr) throw ToolFault(with_reason("cannot make a folder in " + parent_, errno));
+    staging_ = templ;
+    fs::create_directory(fs::path(staging_) / "new", error);
+    if (!error) fs::create_directory(work(), error);
+    if (error) throw ToolFault("cannot make a folder in " + staging_ + ": " + error.message());
+}
+
+OutputPlace::~OutputPlace() {
+    std::error_code ignored;
+    if (!staging_.empty() && !committed_) fs::remove_all(staging_, ignored);
+    if (lock_ != -1) close(lock_);
+}
+
+std::string OutputPlace::work() const {
+    return (fs::path(staging_) / "work").string();
+}
+
+void OutputPlace::add_file(const std::string& path, const std::string& bytes) {
+    const fs::path full = fs::path(staging_) / "new" / path;
+    std::error_code error;
+    fs::create_directories(full.parent_path(), error);
+    if (error) throw ToolFault("cannot make " + full.parent_path().string() + ": " + error.message());
+    write_new_file(full, bytes);
+    written_.emplace_back(path, sha256_hex(bytes));
+}
+
+std::string OutputPlace::commit() {
+    std::sort(written_.begin(), written_.end());
+    std::string manifest;
+    for (const auto& [path, hash] : written_) manifest += hash + "  " + path + "\n";
+    const fs::path made = fs::path(staging_) / "new";
+    write_new_file(made / kManifest, manifest);
+    std::error_code error;
+    fs::remove_all(work(), error);
+
+    const bool replacing = fs::exists(fs::symlink_status(target_, error));
+    if (renameat2(AT_FDCWD, made.c_str(), AT_FDCWD, target_.c_str(), replacing ? RENAME_EXCHANGE : RENAME_NOREPLACE) ==
+        -1) {
+        const int why = errno;
+        if (why == EINVAL || why == EXDEV || why == ENOSYS)
+            throw ToolFault(with_reason("the file system of " + target_ +
+                                            " cannot swap two folders in one step, so nothing was changed; write "
+                                            "OUT_DIR on a local file system",
+                                        why));
+        throw ToolFault(with_reason("cannot put the new output in place at " + target_ + "; nothing was changed", why));
+    }
+    committed_ = true;
+    std::string warning;
+    if (replacing) warning = remove_or_keep(made, parent_, fs::path(target_).filename().string());
+    if (!fs::exists(made, error)) fs::remove_all(staging_, error);  // else it holds what had to be kept
+    return warning;
+}

@@ -1,0 +1,51 @@
+// OUT_DIR as make_problem fills it: a folder that is new, empty, or an earlier
+// output of make_problem exactly as it wrote it, which a manifest, SHA256SUMS,
+// tells. Nothing else is ever removed or changed. The new output is made in a
+// private staging folder beside OUT_DIR and put in place in one step, so that
+// OUT_DIR holds the complete old output or the complete new one at every
+// moment, a kill included. Runs into the same place take turns.
+#pragma once
+
+#include <string>
+#include <vector>
+
+inline constexpr const char* kManifest = "SHA256SUMS";
+
+class OutputPlace {
+public:
+    // Takes the place `out_dir` for this run. `read_folders` are the folders
+    // the run reads, which it must neither hold nor (for `problem`) lie in;
+    // they are compared by identity, so no other path to them gets past.
+    // Throws ToolFault, changing nothing, when the place is not one to write.
+    OutputPlace(const std::string& out_dir, const std::vector<std::string>& read_folders, const std::string& problem);
+    OutputPlace(const OutputPlace&) = delete;
+    OutputPlace& operator=(const OutputPlace&) = delete;
+    ~OutputPlace();
+
+    // OUT_DIR, with any link resolved.
+    [[nodiscard]] const std::string& target() const { return target_; }
+    // A private folder for the run's own files (compiled programs, scratch),
+    // removed with the staging folder.
+    [[nodiscard]] std::string work() const;
+
+    // A file of the new output, at `path` relative to it.
+    void add_file(const std::string& path, const std::string& bytes);
+
+    // Writes the manifest and puts the new output in place of the old, which
+    // is then removed if it is still as make_problem wrote it. Returns a
+    // warning for the user if it had to be kept instead, else empty.
+    std::string commit();
+
+private:
+    std::string target_;
+    std::string parent_;
+    std::string staging_;
+    int lock_ = -1;
+    bool committed_ = false;
+    std::vector<std::pair<std::string, std::string>> written_;  // path, SHA-256
+};
+
+// What keeps `dir` from being an earlier output of make_problem as it wrote
+// it: each entry that its manifest does not list or that differs, as a
+// message. Empty for such an output, and for an empty folder.
+std::vector<std::string> not_as_written(const std::string& dir);

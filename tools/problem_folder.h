@@ -1,0 +1,33 @@
+// The problem's own folder (problem/ in this repository, or a copy of it), read
+// once into memory: what is packaged and what is compiled is this one
+// snapshot, whatever happens to the folder meanwhile.
+#pragma once
+
+#include <string>
+#include <vector>
+
+struct ProblemFile {
+    std::string path;  // relative to the folder, with "/" between folders
+    std::string bytes;
+};
+
+struct ProblemFolder {
+    std::string root;                // the folder, as given
+    std::vector<ProblemFile> files;  // every file that belongs in a package, by path
+
+    // The file at `path`, or nullptr.
+    [[nodiscard]] const ProblemFile* find(const std::string& path) const;
+    // The stems of the C++ files in the folder `under`, sorted: "model" for
+    // "submissions/accepted/model.cpp".
+    [[nodiscard]] std::vector<std::string> programs_in(const std::string& under) const;
+};
+
+inline constexpr const char* kValidatorSource = "input_validators/validate.cpp";
+inline constexpr const char* kModelSource = "submissions/accepted/model.cpp";
+inline constexpr const char* kWrongAnswerFolder = "submissions/wrong_answer";
+
+// Reads `root`. Hidden files and folders (an editor's or a file manager's)
+// are left out, but for .timelimit. Throws ToolFault for a link, a special
+// file, a file too large for a problem, or a folder without the validator,
+// the model solution or a wrong-answer submission.
+ProblemFolder read_problem_folder(const std::string& root);

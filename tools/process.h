@@ -1,0 +1,38 @@
+// Runs a program as a judge does: input on standard input through a pipe,
+// standard output and standard error captured through pipes, a limit on the
+// wall time and on the output, and no shell, so that no path, argument or
+// input can change what runs. The program and everything it starts die with
+// the tool, even when the tool is killed with SIGKILL.
+#pragma once
+
+#include <chrono>
+#include <cstddef>
+#include <string>
+#include <vector>
+
+struct RunLimits {
+    std::chrono::milliseconds wall_time;
+    std::size_t output_bytes;  // for standard output and standard error each
+};
+
+struct ProgramRun {
+    enum class End { exited, signalled, timed_out, too_much_output };
+    End end = End::exited;
+    int exit_status = 0;  // when it exited
+    int signal = 0;       // when a signal ended it
+    std::string out;
+    std::string err;
+
+    [[nodiscard]] bool exited_with(int status) const { return end == End::exited && exit_status == status; }
+    // How it ended, for a message: "exit status 3", "killed by signal 11 (Segmentation fault)", ...
+    [[nodiscard]] std::string how_it_ended() const;
+};
+
+struct Command {
+    std::vector<std::string> argv;  // argv[0] is the program's path
+    std::string tmpdir;             // the program's TMPDIR, or empty to leave it as it is
+};
+
+// Runs `command` with `input` on its standard input. Throws ToolFault if it
+// cannot be started.
+ProgramRun run_program(const Command& command, const std::string& input, const RunLimits& limits);
