@@ -36,9 +36,10 @@ std::string report_line(const std::string& name, const std::vector<int>& rejecti
 }
 
 int report(const std::string& problem_dir, const std::string& dir) {
+    // The cases that can be read are judged even when others cannot, so
+    // that every culprit is named at once.
     const DataFolder data = read_data_folder(dir);
     for (const std::string& fault : data.faults) say(fault);
-    if (!data.faults.empty()) return kStatusDataFault;
 
     const ProblemFolder problem = read_problem_folder(problem_dir);
     const PrivateFolder work("data_report");
@@ -48,7 +49,7 @@ int report(const std::string& problem_dir, const std::string& dir) {
     const Judgement j = judge(programs, cases);
 
     // The solutions trust the format, so an input it breaks is refused, not reported on.
-    bool valid = true;
+    bool valid = data.faults.empty();
     for (std::size_t i = 0; i < cases.size(); ++i)
         if (!j.rejections[i].empty()) {
             say(dir + "/" + data.cases[i].in_name + ": rejected by the input validator: " + j.rejections[i]);

@@ -128,8 +128,11 @@ std::vector<std::string> not_as_written(const std::string& dir) {
 
     std::map<std::string, std::string> listed;
     if (!read_manifest(dir, listed)) {
-        for (const fs::path& entry : entries)
-            if (entry.has_parent_path() == false) found.push_back(dir + "/" + entry.string() + ": not written by make_problem");
+        for (const fs::path& entry : entries) {
+            if (entry.has_parent_path()) continue;
+            const bool folder = fs::is_directory(fs::symlink_status(fs::path(dir) / entry, error));
+            found.push_back(dir + "/" + entry.string() + (folder ? "/" : "") + ": not written by make_problem");
+        }
         if (found.empty()) found.push_back(dir + "/" + kManifest + ": not one that make_problem writes");
         return found;
     }

@@ -1,12 +1,15 @@
 # tree_hashes(DIR OUT_VAR): every entry under DIR, each folder as "name/" and
-# each file as "name=<SHA-256>", sorted; two calls give the same list only if
+# each file as "name=<SHA-256>", each link as "name->target", sorted; two calls give the same list only if
 # nothing under DIR was added, removed or changed in between.
 function(tree_hashes dir out_var)
     file(GLOB_RECURSE entries LIST_DIRECTORIES true RELATIVE "${dir}" "${dir}/*")
     list(SORT entries)
     set(hashes "")
     foreach(entry ${entries})
-        if(IS_DIRECTORY "${dir}/${entry}")
+        if(IS_SYMLINK "${dir}/${entry}")
+            file(READ_SYMLINK "${dir}/${entry}" target)
+            list(APPEND hashes "${entry}->${target}")
+        elseif(IS_DIRECTORY "${dir}/${entry}")
             list(APPEND hashes "${entry}/")
         else()
             file(SHA256 "${dir}/${entry}" hash)

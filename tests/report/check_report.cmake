@@ -1,24 +1,26 @@
 # Runs data_report as a problem setter does and checks what it says. Takes
 # -DREPORT=<data_report> -DDATA=<the clean run's folder> -DWORK=<a folder it
-# owns> -DCHECK=clean_data|wrong_answers|unreadable and, when the tool is built
-# for another platform, -DEMULATOR=<what runs it here>. With -DREADME=<README.md>
+# owns> -DCHECK=clean_data|wrong_answers|unreadable -DPROBLEM=<the problem's
+# folder> -DCASES=<the number of cases>. With -DREADME=<README.md>
 # and -DREADME_AFTER=<text>, clean_data also requires the report that the
 # README shows in its first `text` block after the line holding <text> to be
 # the one the tool prints.
 cmake_minimum_required(VERSION 3.20)
 
-set(names model no-minus-one zero-when-none first-line-lower off-by-one header-split)
+# The model, then the wrong answers by their files' stems, in order.
+file(GLOB wrong RELATIVE "${PROBLEM}/submissions/wrong_answer" "${PROBLEM}/submissions/wrong_answer/*.cpp")
+list(TRANSFORM wrong REPLACE "\\.cpp$" "")
+list(SORT wrong)
+set(names model ${wrong})
 
 # Runs the report on `dir`; sets report_lines (its lines, as a list),
 # report_err and report_status.
 function(run_report dir)
     execute_process(
-        COMMAND ${EMULATOR} "${REPORT}" "${dir}"
+        COMMAND "${REPORT}" "${dir}"
         OUTPUT_VARIABLE out
         ERROR_VARIABLE err
         RESULT_VARIABLE status)
-    # A Windows build ends its lines with \r\n.
-    string(REPLACE "\r\n" "\n" out "${out}")
     string(REGEX REPLACE "\n$" "" out "${out}")
     string(REPLACE "\n" ";" lines "${out}")
     set(report_lines "${lines}" PARENT_SCOPE)
@@ -55,8 +57,8 @@ function(expect_well_formed)
         string(REGEX MATCHALL "[0-9]+" cases "${line}")
         set(previous 0)
         foreach(k ${cases})
-            if(k LESS_EQUAL previous OR k GREATER 16 OR k MATCHES "^0")
-                fail("case numbers not 1 to 16 in ascending order: [${line}]")
+            if(k LESS_EQUAL previous OR k GREATER CASES OR k MATCHES "^0")
+                fail("case numbers not 1 to ${CASES} in ascending order: [${line}]")
             endif()
             set(previous ${k})
         endforeach()
@@ -103,10 +105,10 @@ function(copy_data to)
 endfunction()
 
 # Runs the report on `dir`, which the tool cannot take: it must say so on
-# standard error, naming each of `culprits`, print no report and exit 2.
+# standard error, naming each of `culprits`, print no report and exit 1.
 function(expect_refused dir)
     run_report("${dir}")
-    expect_status(2)
+    expect_status(1)
     if(NOT report_lines STREQUAL "")
         fail("expected no report")
     endif()
@@ -138,7 +140,7 @@ if(CHECK STREQUAL "clean_data")
     set(clean_lines "${report_lines}")
     set(other "${WORK}/other_line_end")
     copy_data("${other}")
-    foreach(k RANGE 1 16)
+    foreach(k RANGE 1 ${CASES})
         file(READ "${other}/.${k}.in" text)
         if(text MATCHES "\r\n")
             string(REPLACE "\r\n" "\n" text "${text}")

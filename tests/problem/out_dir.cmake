@@ -1,0 +1,108 @@
+# problem.out_dir: make_problem writes only into an OUT_DIR that is new,
+# empty, or an earlier output of its own as it wrote it. Anything else is
+# refused with status 2, a message naming what is in the way, and no change:
+# a user's file, a plain file in the folder's place, a changed earlier output,
+# a folder holding the data or the problem's folder (whatever the path to
+# it), a folder inside the problem's folder, a link to nothing. A link to an
+# earlier output is followed, and the link itself stays.
+# Takes -DMAKE_PROBLEM=<make_problem> -DDATA=<a clean run's folder>
+# -DPROBLEM=<the problem's folder> -DWORK=<a folder it owns>.
+cmake_minimum_required(VERSION 3.20)
+include("${CMAKE_CURRENT_LIST_DIR}/common.cmake")
+file(REMOVE_RECURSE "${WORK}")
+file(MAKE_DIRECTORY "${WORK}")
+set(earlier "${WORK}/earlier")
+run_tool("${MAKE_PROBLEM}" "${DATA}" "${earlier}")
+expect_run(earlier 0)
+
+# Each refused case: its folder WORK/<case> (the test's whole world, checked
+# for change), the OUT_DIR and data given, and what the refusal must name.
+function(set_up case)
+    set(w "${WORK}/${case}")
+    file(MAKE_DIRECTORY "${w}")
+    set(data "${DATA}")
+    set(problem "${PROBLEM}")
+    if(case STREQUAL "user_file")
+        # A setter's own folder: their notes beside the data they made.
+        file(MAKE_DIRECTORY "${w}/mywork/problem")
+        file(WRITE "${w}/mywork/problem/NOTES" "notes\n")
+        set(out "${w}/mywork/problem")
+        set(says "mywork/problem/NOTES: not written by make_problem" "Nothing was changed")
+    elseif(case STREQUAL "setters_folder")
+        # The same, with the data made in it and the whole folder as OUT_DIR.
+        file(MAKE_DIRECTORY "${w}/mywork/problem")
+        file(WRITE "${w}/mywork/problem/NOTES" "notes\n")
+        copy_data("${DATA}" "${w}/mywork/tests")
+        set(data "${w}/mywork/tests")
+        set(out "${w}/mywork")
+        set(says "mywork/tests, which make_problem reads")
+    elseif(case STREQUAL "user_folder")
+        file(MAKE_DIRECTORY "${w}/out/drafts")
+        set(out "${w}/out")
+        set(says "out/drafts/: not written by make_problem")
+    elseif(case STREQUAL "plain_file")
+        file(WRITE "${w}/out" "a file\n")
+        set(out "${w}/out")
+        set(says "out: not a folder")
+    elseif(case STREQUAL "changed_output")
+        file(COPY "${earlier}" DESTINATION "${w}")
+        file(APPEND "${w}/earlier/problem/problem.yaml" "# a note\n")
+        set(out "${w}/earlier")
+        set(says "problem/problem.yaml: changed since make_problem wrote it" "run such tools on a copy")
+    elseif(case STREQUAL "output_with_an_addition")
+        file(COPY "${earlier}" DESTINATION "${w}")
+        file(WRITE "${w}/earlier/problem/problem_statement/problem.pdf" "%PDF")
+        set(out "${w}/earlier")
+        set(says "problem_statement/problem.pdf: not written by make_problem")
+    elseif(case STREQUAL "data_inside")
+        file(COPY "${earlier}" DESTINATION "${w}")
+        copy_data("${DATA}" "${w}/earlier/problem/mytests")
+        set(data "${w}/earlier/problem/mytests")
+        set(out "${w}/earlier")
+        set(says "which make_problem reads")
+    elseif(case STREQUAL "problem_through_a_link")
+        copy_problem("${w}/checkout/problem")
+        set(problem "${w}/checkout/problem")
+        file(CREATE_LINK "${w}/checkout" "${w}/link" SYMBOLIC)
+        set(out "${w}/link")
+        set(says "checkout/problem, which make_problem reads")
+    elseif(case STREQUAL "inside_the_problem")
+        copy_problem("${w}/problem")
+        set(problem "${w}/problem")
+        set(out "${w}/problem/submissions/out")
+        set(says "the problem's own folder")
+    elseif(case STREQUAL "link_to_nothing")
+        file(CREATE_LINK "${w}/nowhere" "${w}/out" SYMBOLIC)
+        set(out "${w}/out")
+        set(says "a link to nothing")
+    endif()
+    foreach(var data problem out says)
+        set(${var} "${${var}}" PARENT_SCOPE)
+    endforeach()
+endfunction()
+
+foreach(case user_file setters_folder user_folder plain_file changed_output output_with_an_addition data_inside
+        problem_through_a_link inside_the_problem link_to_nothing)
+    set_up(${case})
+    tree_hashes("${WORK}/${case}" before)
+    run_tool("${MAKE_PROBLEM}" --problem "${problem}" "${data}" "${out}")
+    expect_run(${case} 2 SAYS ${says})
+    expect_unchanged(${case} "${before}" "${WORK}/${case}")
+endforeach()
+
+# Taken: an empty folder, and a link to an earlier output, whose target gets
+# the new output while the link stays a link.
+file(MAKE_DIRECTORY "${WORK}/empty")
+run_tool("${MAKE_PROBLEM}" "${DATA}" "${WORK}/empty")
+expect_run(empty_folder 0)
+if(NOT EXISTS "${WORK}/empty/SHA256SUMS")
+    fail("empty_folder: no output in ${WORK}/empty")
+endif()
+file(CREATE_LINK "${WORK}/empty" "${WORK}/link_to_earlier" SYMBOLIC)
+run_tool("${MAKE_PROBLEM}" "${DATA}" "${WORK}/link_to_earlier")
+expect_run(link_to_earlier 0)
+if(NOT IS_SYMLINK "${WORK}/link_to_earlier" OR NOT EXISTS "${WORK}/empty/SHA256SUMS")
+    fail("link_to_earlier: the link was replaced, or its target lost the output")
+endif()
+
+report_failures("make_problem into places it did not write")
