@@ -90,8 +90,8 @@ SmallFile read_file_at(int folder, const std::string& name, std::size_t cap, boo
 
 }  // namespace
 
-SmallFile read_small_file(int folder, const std::string& name, std::size_t cap) {
-    return read_file_at(folder, name, cap, false);
+SmallFile read_small_file(int folder, const std::string& name, std::size_t cap, bool may_be_empty) {
+    return read_file_at(folder, name, cap, may_be_empty);
 }
 
 std::string read_whole_file(int folder, const std::string& path, std::size_t cap) {

@@ -36,7 +36,8 @@ struct SmallFile {
     std::string bytes;
     std::string fault;  // empty if the file was read
 };
-SmallFile read_small_file(int folder, const std::string& name, std::size_t cap);
+// `may_be_empty` takes an empty regular file too.
+SmallFile read_small_file(int folder, const std::string& name, std::size_t cap, bool may_be_empty = false);
 
 // The whole of a regular file, which may be empty, refusing anything else or
 // a file over `cap` bytes. `path` is relative to `folder` (or AT_FDCWD).

@@ -8,15 +8,15 @@
 #include "case.h"  // kCases
 
 // The most bytes a file of the data may have: far above any that gen writes.
-inline constexpr std::size_t kDataFileCap = 64 * 1024;
+inline constexpr std::size_t kDataFileCap = std::size_t{64} * 1024;
 
 struct CaseFiles {
     int k;
-    std::string in_name;    // ".k.in"
-    std::string out_name;   // ".k.out"
-    std::string input;      // the input file, with "\n" line ends
-    std::string answer;     // the answer: the number alone
-    std::string in_bytes;   // the two files as they are
+    std::string in_name;   // ".k.in"
+    std::string out_name;  // ".k.out"
+    std::string input;     // the input file, with "\n" line ends
+    std::string answer;    // the answer: the number alone
+    std::string in_bytes;  // the two files as they are
     std::string out_bytes;
 };
 

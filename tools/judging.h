@@ -31,7 +31,7 @@ struct TestCase {
 };
 
 struct Judgement {
-    std::vector<std::string> rejections;  // per case: why the validator rejects its input, or empty
+    std::vector<std::string> rejections;     // per case: why the validator rejects its input, or empty
     std::vector<bool> model_agrees;          // per case: whether the model's answer is the case's
     std::vector<std::string> model_answers;  // and what it answers
     // Per wrong answer, the indices of the cases that reject it.

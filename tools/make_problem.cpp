@@ -65,6 +65,7 @@ int make_problem(const std::string& problem_dir, const std::string& data_dir, co
     std::vector<std::string> faults;
     std::vector<TestCase> cases = cases_in(problem, "data/sample", faults);
     std::vector<std::string> answer_files;
+    answer_files.reserve(cases.size() + data.cases.size());
     for (const TestCase& c : cases) answer_files.push_back(c.name.substr(0, c.name.size() - 3) + ".ans");
     for (const CaseFiles& c : data.cases) {
         cases.push_back({data_dir + "/" + c.in_name, c.input, c.answer});

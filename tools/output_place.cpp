@@ -116,62 +116,73 @@ void write_new_file(const fs::path& path, const std::string& bytes) {
 
 }  // namespace
 
-std::vector<std::string> not_as_written(const std::string& dir) {
-    std::vector<std::string> found;
+namespace {
+
+// Every entry under `dir`, relative to it; false if it cannot be read.
+bool entries_of(const std::string& dir, std::vector<fs::path>& entries, std::string& fault) {
     std::error_code error;
-    std::vector<fs::path> entries;
     for (auto e = fs::recursive_directory_iterator(dir, error); !error && e != fs::recursive_directory_iterator();
          e.increment(error))
         entries.push_back(fs::relative(e->path(), dir));
-    if (error) return {dir + ": cannot be read: " + error.message()};
-    if (entries.empty()) return {};
+    if (error) fault = dir + ": cannot be read: " + error.message();
+    return !error;
+}
 
-    std::map<std::string, std::string> listed;
-    if (!read_manifest(dir, listed)) {
-        for (const fs::path& entry : entries) {
-            if (entry.has_parent_path()) continue;
-            const bool folder = fs::is_directory(fs::symlink_status(fs::path(dir) / entry, error));
-            found.push_back(dir + "/" + entry.string() + (folder ? "/" : "") + ": not written by make_problem");
-        }
-        if (found.empty()) found.push_back(dir + "/" + kManifest + ": not one that make_problem writes");
-        return found;
+// A folder without a manifest: each entry at its top is someone else's.
+std::vector<std::string> unlisted_entries(const std::string& dir, const std::vector<fs::path>& entries) {
+    std::vector<std::string> found;
+    std::error_code error;
+    for (const fs::path& entry : entries) {
+        if (entry.has_parent_path()) continue;
+        const bool folder = fs::is_directory(fs::symlink_status(fs::path(dir) / entry, error));
+        found.push_back(dir + "/" + entry.string() + (folder ? "/" : "") + ": not written by make_problem");
     }
+    if (found.empty()) found.push_back(dir + "/" + kManifest + ": not one that make_problem writes");
+    return found;
+}
+
+// What differs between the entries and the manifest that lists them.
+std::vector<std::string> differences(const std::string& dir, const std::vector<fs::path>& entries,
+                                     const std::map<std::string, std::string>& listed) {
     std::set<std::string> folders;
     for (const auto& [path, hash] : listed)
-        for (fs::path p = fs::path(path).parent_path(); !p.empty(); p = p.parent_path()) folders.insert(p.generic_string());
-
+        for (fs::path p = fs::path(path).parent_path(); !p.empty(); p = p.parent_path())
+            folders.insert(p.generic_string());
+    std::vector<std::string> found;
     std::set<std::string> seen;
+    std::error_code error;
     for (const fs::path& entry : entries) {
         const std::string rel = entry.generic_string();
         const fs::path full = fs::path(dir) / entry;
         const fs::file_status status = fs::symlink_status(full, error);
+        const auto it = listed.find(rel);
         if (rel == kManifest) continue;
         if (fs::is_directory(status)) {
             if (folders.count(rel) == 0) found.push_back(full.string() + "/: not written by make_problem");
-            continue;
-        }
-        const auto it = listed.find(rel);
-        if (!fs::is_regular_file(status) || it == listed.end()) {
+        } else if (!fs::is_regular_file(status) || it == listed.end()) {
             found.push_back(full.string() + ": not written by make_problem");
-            continue;
+        } else {
+            seen.insert(rel);
+            const SmallFile file = read_small_file(AT_FDCWD, full.string(), kOutputFileCap, true);
+            if (!file.fault.empty() || sha256_hex(file.bytes) != it->second)
+                found.push_back(full.string() + ": changed since make_problem wrote it");
         }
-        seen.insert(rel);
-        const SmallFile file = read_small_file(AT_FDCWD, full.string(), kOutputFileCap);
-        if (!file.fault.empty() || sha256_hex(file.bytes) != it->second)
-            found.push_back(full.string() + ": changed since make_problem wrote it");
     }
-    for (const auto& [path, hash] : listed)
-        if (seen.count(path) == 0) found.push_back(dir + "/" + path + ": written by make_problem, but gone");
+    for (const auto& [path, hash] : listed) {
+        if (seen.count(path) != 0) continue;
+        std::string gone = dir;
+        gone.append("/").append(path).append(": written by make_problem, but gone");
+        found.push_back(gone);
+    }
     return found;
 }
 
-OutputPlace::OutputPlace(const std::string& out_dir, const std::vector<std::string>& read_folders,
-                         const std::string& problem) {
+// OUT_DIR as the output goes there: absolute, with every link resolved.
+fs::path resolved(const std::string& out_dir) {
     std::error_code error;
     const fs::path given = fs::absolute(out_dir);
-    const fs::file_status link = fs::symlink_status(given, error);
     fs::path target;
-    if (fs::is_symlink(link)) {
+    if (fs::is_symlink(fs::symlink_status(given, error))) {
         // The user's link stays: the output goes where it points.
         target = fs::canonical(given, error);
         if (error) throw ToolFault(out_dir + ": a link to nothing; give the folder itself, or a new one");
@@ -180,71 +191,108 @@ OutputPlace::OutputPlace(const std::string& out_dir, const std::vector<std::stri
         if (error) throw ToolFault(out_dir + ": " + error.message());
     }
     if (target == target.root_path()) throw ToolFault(out_dir + ": not a folder make_problem can fill");
-    target_ = target.string();
-    parent_ = target.parent_path().string();
-    const std::string name = target.filename().string();
+    return target;
+}
 
+// Refuses an OUT_DIR that holds a folder the run reads, or lies in the
+// problem's folder, by the folders' identity, whatever the path.
+void refuse_read_folders(const fs::path& target, const std::vector<std::string>& read_folders,
+                         const std::string& problem) {
+    std::error_code error;
     struct stat out {};
-    const bool exists = identity(target, out);
-    if (exists && !S_ISDIR(out.st_mode))
-        throw ToolFault(target_ + ": not a folder; make_problem writes a folder there, and leaves this as it is");
-    for (const std::string& folder : read_folders) {
-        const fs::path real = fs::canonical(folder, error);
-        struct stat st {};
-        if (!exists || error) continue;
-        for (const fs::path& up : self_and_ancestors(real))
-            if (identity(up, st) && same_file(st, out))
-                throw ToolFault(target_ + " holds " + folder + ", which make_problem reads; choose another OUT_DIR");
+    struct stat st {};
+    if (identity(target, out)) {
+        if (!S_ISDIR(out.st_mode))
+            throw ToolFault(target.string() +
+                            ": not a folder; make_problem writes a folder there, and leaves this as it is");
+        for (const std::string& folder : read_folders)
+            for (const fs::path& up : self_and_ancestors(fs::canonical(folder, error)))
+                if (!error && identity(up, st) && same_file(st, out))
+                    throw ToolFault(target.string() + " holds " + folder +
+                                    ", which make_problem reads; choose another OUT_DIR");
     }
     struct stat own {};
-    if (identity(problem, own)) {
-        fs::path nearest = target;
-        while (!fs::exists(nearest, error) && nearest.has_parent_path() && nearest != nearest.root_path())
-            nearest = nearest.parent_path();
-        struct stat st {};
-        for (const fs::path& up : self_and_ancestors(fs::canonical(nearest, error)))
-            if (identity(up, st) && same_file(st, own))
-                throw ToolFault(target_ + " is inside " + problem +
-                                ", the problem's own folder, which make_problem packages; choose another OUT_DIR");
-    }
+    if (!identity(problem, own)) return;
+    fs::path nearest = target;
+    while (!fs::exists(nearest, error) && nearest != nearest.root_path()) nearest = nearest.parent_path();
+    for (const fs::path& up : self_and_ancestors(fs::canonical(nearest, error)))
+        if (identity(up, st) && same_file(st, own))
+            throw ToolFault(target.string() + " is inside " + problem +
+                            ", the problem's own folder, which make_problem packages; choose another OUT_DIR");
+}
 
+}  // namespace
+
+std::vector<std::string> not_as_written(const std::string& dir) {
+    std::vector<fs::path> entries;
+    std::string fault;
+    if (!entries_of(dir, entries, fault)) return {fault};
+    if (entries.empty()) return {};
+    std::map<std::string, std::string> listed;
+    if (!read_manifest(dir, listed)) return unlisted_entries(dir, entries);
+    return differences(dir, entries, listed);
+}
+
+OutputPlace::OutputPlace(const std::string& out_dir, const std::vector<std::string>& read_folders,
+                         const std::string& problem) {
+    const fs::path target = resolved(out_dir);
+    target_ = target.string();
+    parent_ = target.parent_path().string();
+    name_ = target.filename().string();
+    refuse_read_folders(target, read_folders, problem);
+    lock_parent();
+    clean_stale();
+    refuse_unless_ours();
+    make_staging();
+}
+
+void OutputPlace::lock_parent() {
+    std::error_code error;
     fs::create_directories(parent_, error);
     if (error) throw ToolFault("cannot make " + parent_ + ": " + error.message());
     lock_ = open(parent_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (lock_ == -1) throw ToolFault(with_reason("cannot open " + parent_, errno));
-    if (flock(lock_, LOCK_EX | LOCK_NB) == -1) {
-        std::fprintf(stderr, "make_problem: waiting for another run of make_problem in %s\n", parent_.c_str());
-        while (flock(lock_, LOCK_EX) == -1)
-            if (errno != EINTR) throw ToolFault(with_reason("cannot lock " + parent_, errno));
-    }
+    if (flock(lock_, LOCK_EX | LOCK_NB) == 0) return;
+    std::fprintf(stderr, "make_problem: waiting for another run of make_problem in %s\n", parent_.c_str());
+    while (flock(lock_, LOCK_EX) == -1)
+        if (errno != EINTR) throw ToolFault(with_reason("cannot lock " + parent_, errno));
+}
 
-    // Under the lock, a staging folder of this name is a killed run's.
+// Under the lock, a staging folder of OUT_DIR's name is a killed run's.
+void OutputPlace::clean_stale() const {
+    std::error_code error;
     for (const fs::directory_entry& entry : fs::directory_iterator(parent_, error)) {
-        const std::string entry_name = entry.path().filename().string();
-        if (entry_name.rfind(staging_prefix(name), 0) != 0) continue;
+        if (entry.path().filename().string().rfind(staging_prefix(name_), 0) != 0) continue;
         const fs::path stale_output = entry.path() / "new";
-        std::string warning;
-        if (fs::exists(stale_output / kManifest, error)) warning = remove_or_keep(stale_output, parent_, name);
-        if (!warning.empty()) std::fprintf(stderr, "make_problem: %s\n", warning.c_str());
+        if (fs::exists(stale_output / kManifest, error)) {
+            const std::string warning = remove_or_keep(stale_output, parent_, name_);
+            if (!warning.empty()) std::fprintf(stderr, "make_problem: %s\n", warning.c_str());
+        }
         if (!fs::exists(stale_output / kManifest, error)) fs::remove_all(entry.path(), error);
     }
+}
 
-    if (exists) {
-        const std::vector<std::string> changes = not_as_written(target_);
-        if (!changes.empty()) {
-            std::string message = target_ + " is neither new, empty, nor an earlier output of make_problem as it wrote it:";
-            for (std::size_t i = 0; i < changes.size() && i < kShownEntries; ++i) message += "\n  " + changes[i];
-            if (changes.size() > kShownEntries)
-                message += "\n  and " + std::to_string(changes.size() - kShownEntries) + " more";
-            message += "\nNothing was changed. Give a new or empty folder. (A tool that writes into an output, as "
-                       "BAPCtools does with its PDF, changes it: run such tools on a copy.)";
-            throw ToolFault(message);
-        }
-    }
+void OutputPlace::refuse_unless_ours() const {
+    std::error_code error;
+    if (!fs::exists(target_, error)) return;
+    const std::vector<std::string> changes = not_as_written(target_);
+    if (changes.empty()) return;
+    std::string message = target_;
+    message += " is neither new, empty, nor an earlier output of make_problem as it wrote it:";
+    for (std::size_t i = 0; i < changes.size() && i < kShownEntries; ++i) message += "\n  " + changes[i];
+    if (changes.size() > kShownEntries)
+        message += "\n  and " + std::to_string(changes.size() - kShownEntries) + " more";
+    message +=
+        "\nNothing was changed. Give a new or empty folder. (A tool that writes into an output, as "
+        "BAPCtools does with its PDF, changes it: run such tools on a copy.)";
+    throw ToolFault(message);
+}
 
-    std::string templ = (fs::path(parent_) / (staging_prefix(name) + "XXXXXX")).string();
+void OutputPlace::make_staging() {
+    std::string templ = (fs::path(parent_) / (staging_prefix(name_) + "XXXXXX")).string();
     if (mkdtemp(templ.data()) == nullptr) throw ToolFault(with_reason("cannot make a folder in " + parent_, errno));
     staging_ = templ;
+    std::error_code error;
     fs::create_directory(fs::path(staging_) / "new", error);
     if (!error) fs::create_directory(work(), error);
     if (error) throw ToolFault("cannot make a folder in " + staging_ + ": " + error.message());
@@ -272,7 +320,7 @@ void OutputPlace::add_file(const std::string& path, const std::string& bytes) {
 std::string OutputPlace::commit() {
     std::sort(written_.begin(), written_.end());
     std::string manifest;
-    for (const auto& [path, hash] : written_) manifest += hash + "  " + path + "\n";
+    for (const auto& [path, hash] : written_) manifest.append(hash).append("  ").append(path).append("\n");
     const fs::path made = fs::path(staging_) / "new";
     write_new_file(made / kManifest, manifest);
     std::error_code error;
@@ -287,11 +335,12 @@ std::string OutputPlace::commit() {
                                             " cannot swap two folders in one step, so nothing was changed; write "
                                             "OUT_DIR on a local file system",
                                         why));
-        throw ToolFault(with_reason("cannot put the new output in place at " + target_ + "; nothing was changed", why));
+        throw ToolFault(
+            with_reason("cannot put the new output in place at " + target_ + ", so nothing was changed", why));
     }
     committed_ = true;
     std::string warning;
-    if (replacing) warning = remove_or_keep(made, parent_, fs::path(target_).filename().string());
+    if (replacing) warning = remove_or_keep(made, parent_, name_);
     if (!fs::exists(made, error)) fs::remove_all(staging_, error);  // else it holds what had to be kept
     return warning;
 }

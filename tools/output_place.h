@@ -37,8 +37,14 @@ public:
     std::string commit();
 
 private:
+    void lock_parent();
+    void clean_stale() const;
+    void refuse_unless_ours() const;
+    void make_staging();
+
     std::string target_;
     std::string parent_;
+    std::string name_;
     std::string staging_;
     int lock_ = -1;
     bool committed_ = false;

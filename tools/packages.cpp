@@ -24,6 +24,7 @@ std::vector<OutputFile> package_files(const ProblemFolder& problem, const std::v
         members.push_back({"data/secret/" + two_digits(c.k) + ".ans", c.answer + "\n"});
     }
     std::vector<OutputFile> files;
+    files.reserve(members.size() + 1);
     for (const ZipMember& m : members) files.push_back({std::string(kPackageFolder) + "/" + m.name, m.bytes});
     // The zip has the files at its top, as DOMjudge takes them.
     files.push_back({kZipName, zip_archive(members)});

@@ -61,9 +61,10 @@ ProblemFolder read_problem_folder(const std::string& root) {
         const fs::file_status status = entry->symlink_status(error);
         if (fs::is_directory(status)) continue;
         if (!fs::is_regular_file(status))
-            throw ToolFault(path.string() + ": a link or a special file; a problem's folder holds only folders and files");
-        folder.files.push_back({fs::relative(path, root).generic_string(),
-                                read_whole_file(AT_FDCWD, path.string(), kProblemFileCap)});
+            throw ToolFault(path.string() +
+                            ": a link or a special file; a problem's folder holds only folders and files");
+        folder.files.push_back(
+            {fs::relative(path, root).generic_string(), read_whole_file(AT_FDCWD, path.string(), kProblemFileCap)});
     }
     std::sort(folder.files.begin(), folder.files.end(),
               [](const ProblemFile& a, const ProblemFile& b) { return a.path < b.path; });

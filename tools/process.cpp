@@ -12,7 +12,6 @@
 #include <csignal>
 #include <cstring>
 #include <mutex>
-#include <tuple>
 
 #include "faults.h"
 
@@ -96,8 +95,7 @@ void kill_group(int /*signal*/) {
         write_report(report, {Report::exec_failed, errno});
         _exit(kCannotRun);
     }
-    while (waitpid(program, &status, 0) == -1 && errno == EINTR) {
-    }
+    while (waitpid(program, &status, 0) == -1 && errno == EINTR) {}
     write_report(report, {Report::ended, status});
     _exit(0);
 }
@@ -123,17 +121,119 @@ std::vector<char*> pointers(std::vector<std::string>& strings) {
 
 std::string ProgramRun::how_it_ended() const {
     switch (end) {
-    case End::exited:
-        return "exit status " + std::to_string(exit_status);
-    case End::signalled:
-        return "killed by signal " + std::to_string(signal) + " (" + strsignal(signal) + ")";
-    case End::timed_out:
-        return "stopped at the time limit";
-    case End::too_much_output:
-        return "stopped for writing more than the output limit";
+        case End::exited:
+            return "exit status " + std::to_string(exit_status);
+        case End::signalled:
+            return "killed by signal " + std::to_string(signal) + " (" + strsignal(signal) + ")";
+        case End::timed_out:
+            return "stopped at the time limit";
+        case End::too_much_output:
+            return "stopped for writing more than the output limit";
     }
     return "";
 }
+
+namespace {
+
+// One run in progress: the tool's ends of the program's pipes, and what has
+// come through them.
+class Session {
+public:
+    Session(const std::string& input, const RunLimits& limits) : input_(input), limits_(limits) {}
+
+    // Starts the supervisor; returns its pid, which is also the group's.
+    pid_t start(const std::vector<char*>& argv, const std::vector<char*>& envp, const std::string& name) {
+        const pid_t tool = getpid();
+        const pid_t child = fork();
+        if (child == -1) throw ToolFault(with_reason("cannot start " + name, errno));
+        if (child == 0)
+            supervise(tool, argv.data(), envp.data(),
+                      {in_.write_end(), out_.read_end(), err_.read_end(), report_.read_end()}, in_.read_end(),
+                      out_.write_end(), err_.write_end(), report_.write_end());
+        setpgid(child, child);  // as the child does, whichever comes first
+        in_.close_read();
+        out_.close_write();
+        err_.close_write();
+        report_.close_write();
+        fcntl(in_.write_end(), F_SETFL, O_NONBLOCK);
+        if (input_.empty()) in_.close_write();
+        return child;
+    }
+
+    // Feeds the input and gathers the output until every pipe is closed, or
+    // a limit is hit; false then, with `run.end` saying which. Returns
+    // errno's value in `error` if waiting fails.
+    bool pump(ProgramRun& run, int& error) {
+        const auto deadline = std::chrono::steady_clock::now() + limits_.wall_time;
+        for (;;) {
+            std::array<pollfd, 4> fds{{{in_.write_end(), POLLOUT, 0},
+                                       {out_.read_end(), POLLIN, 0},
+                                       {err_.read_end(), POLLIN, 0},
+                                       {report_.read_end(), POLLIN, 0}}};
+            if (std::all_of(fds.begin(), fds.end(), [](const pollfd& p) { return p.fd == -1; })) return true;
+            const auto left =
+                std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+            if (left.count() <= 0) {
+                run.end = ProgramRun::End::timed_out;
+                return false;
+            }
+            if (poll(fds.data(), fds.size(), static_cast<int>(left.count()) + 1) == -1) {
+                if (errno == EINTR) continue;
+                error = errno;
+                return false;
+            }
+            if (fds[0].revents != 0) feed();
+            if ((fds[1].revents != 0 && !gather(out_, run.out)) || (fds[2].revents != 0 && !gather(err_, run.err))) {
+                run.end = ProgramRun::End::too_much_output;
+                return false;
+            }
+            if (fds[3].revents != 0) hear();
+        }
+    }
+
+    // What the supervisor said, once every pipe is closed.
+    [[nodiscard]] bool told(Report& report) const {
+        report = told_;
+        return told_bytes_ == sizeof told_;
+    }
+
+private:
+    void feed() {
+        const ssize_t n = write(in_.write_end(), input_.data() + written_, input_.size() - written_);
+        if (n > 0) written_ += static_cast<std::size_t>(n);
+        if ((n < 0 && errno != EAGAIN && errno != EINTR) || written_ == input_.size()) in_.close_write();
+    }
+
+    // False once `text` is over the limit.
+    bool gather(Pipe& pipe, std::string& text) const {
+        std::array<char, kChunk> buffer{};
+        const ssize_t n = read(pipe.read_end(), buffer.data(), buffer.size());
+        if (n > 0) text.append(buffer.data(), static_cast<std::size_t>(n));
+        if (n == 0 || (n < 0 && errno != EINTR && errno != EAGAIN)) pipe.close_read();
+        if (text.size() <= limits_.output_bytes) return true;
+        text.resize(limits_.output_bytes);
+        return false;
+    }
+
+    void hear() {
+        auto* bytes = reinterpret_cast<char*>(&told_);  // NOLINT: a plain struct, read as it was written
+        const ssize_t n = read(report_.read_end(), bytes + told_bytes_, sizeof told_ - told_bytes_);
+        if (n > 0) told_bytes_ += static_cast<std::size_t>(n);
+        if (n == 0 || told_bytes_ == sizeof told_ || (n < 0 && errno != EINTR)) report_.close_read();
+    }
+
+    const std::string& input_;
+    const RunLimits& limits_;
+    Pipe in_;
+    Pipe out_;
+    Pipe err_;
+    Pipe report_;
+    std::size_t written_ = 0;
+    Report told_{0, 0};
+    std::size_t told_bytes_ = 0;
+};
+
+}  // namespace
 
 ProgramRun run_program(const Command& command, const std::string& input, const RunLimits& limits) {
     static std::once_flag ignore_sigpipe;
@@ -144,79 +244,18 @@ ProgramRun run_program(const Command& command, const std::string& input, const R
     const std::vector<char*> argv = pointers(args);
     const std::vector<char*> envp = pointers(env);
 
-    Pipe in;
-    Pipe out;
-    Pipe err;
-    Pipe report;
-    const pid_t tool = getpid();
-    const pid_t child = fork();
-    if (child == -1) throw ToolFault(with_reason("cannot start " + command.argv.at(0), errno));
-    if (child == 0)
-        supervise(tool, argv.data(), envp.data(),
-                  {in.write_end(), out.read_end(), err.read_end(), report.read_end()}, in.read_end(), out.write_end(),
-                  err.write_end(), report.write_end());
-    setpgid(child, child);  // as the child does, whichever comes first
-    in.close_read();
-    out.close_write();
-    err.close_write();
-    report.close_write();
-    fcntl(in.write_end(), F_SETFL, O_NONBLOCK);
-
+    Session session(input, limits);
+    const pid_t child = session.start(argv, envp, command.argv.at(0));
     ProgramRun run;
-    Report told{0, 0};
-    std::size_t told_bytes = 0;
-    std::size_t written = 0;
-    if (input.empty()) in.close_write();
-    const auto deadline = std::chrono::steady_clock::now() + limits.wall_time;
-    bool stopped = false;
-    for (;;) {
-        std::array<pollfd, 4> fds{{{in.write_end(), POLLOUT, 0},
-                                   {out.read_end(), POLLIN, 0},
-                                   {err.read_end(), POLLIN, 0},
-                                   {report.read_end(), POLLIN, 0}}};
-        if (std::all_of(fds.begin(), fds.end(), [](const pollfd& p) { return p.fd == -1; })) break;
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-        if (left.count() <= 0) {
-            run.end = ProgramRun::End::timed_out;
-            stopped = true;
-            break;
-        }
-        if (poll(fds.data(), fds.size(), static_cast<int>(left.count()) + 1) == -1) {
-            if (errno == EINTR) continue;
-            kill(-child, SIGKILL);
-            waitpid(child, nullptr, 0);
-            throw ToolFault(with_reason("cannot wait for " + command.argv[0], errno));
-        }
-        if (fds[0].revents != 0) {
-            const ssize_t n = write(in.write_end(), input.data() + written, input.size() - written);
-            if (n > 0) written += static_cast<std::size_t>(n);
-            if ((n < 0 && errno != EAGAIN && errno != EINTR) || written == input.size()) in.close_write();
-        }
-        char buffer[kChunk];
-        for (auto [index, pipe, text] : {std::tuple{1, &out, &run.out}, std::tuple{2, &err, &run.err}}) {
-            if (fds[index].revents == 0) continue;
-            const ssize_t n = read(pipe->read_end(), buffer, sizeof buffer);
-            if (n > 0) text->append(buffer, static_cast<std::size_t>(n));
-            if (n == 0 || (n < 0 && errno != EINTR && errno != EAGAIN)) pipe->close_read();
-            if (text->size() > limits.output_bytes) {
-                text->resize(limits.output_bytes);
-                run.end = ProgramRun::End::too_much_output;
-                stopped = true;
-            }
-        }
-        if (stopped) break;
-        if (fds[3].revents != 0) {
-            const ssize_t n = read(report.read_end(), reinterpret_cast<char*>(&told) + told_bytes, sizeof told - told_bytes);
-            if (n > 0) told_bytes += static_cast<std::size_t>(n);
-            if (n == 0 || told_bytes == sizeof told || (n < 0 && errno != EINTR)) report.close_read();
-        }
-    }
+    int error = 0;
+    const bool ended = session.pump(run, error);
     kill(-child, SIGKILL);  // whatever of the group is left, stopped or not
-    while (waitpid(child, nullptr, 0) == -1 && errno == EINTR) {
-    }
-    if (stopped) return run;
+    while (waitpid(child, nullptr, 0) == -1 && errno == EINTR) {}
+    if (error != 0) throw ToolFault(with_reason("cannot wait for " + command.argv[0], error));
+    if (!ended) return run;
 
-    if (told_bytes != sizeof told)
+    Report told{0, 0};
+    if (!session.told(told))
         throw ToolFault("cannot run " + command.argv[0] + ": its supervising process ended without a word");
     if (told.kind == Report::exec_failed) throw ToolFault(with_reason("cannot run " + command.argv[0], told.value));
     if (WIFEXITED(told.value)) {

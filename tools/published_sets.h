@@ -7,7 +7,7 @@
 #include <vector>
 
 struct PublishedSet {
-    std::string name;                        // "Windows", "glibc"
+    std::string name;                         // "Windows", "glibc"
     std::map<std::string, std::string> sums;  // file name -> SHA-256 in hex
 };
 

@@ -3,6 +3,9 @@
 #include <array>
 #include <cstdint>
 
+// The word sizes, rotations and shifts below are SHA-256's own (FIPS 180-4),
+// as the standard writes them.
+// NOLINTBEGIN(cppcoreguidelines-avoid-magic-numbers,readability-magic-numbers)
 namespace {
 
 using Word = std::uint32_t;
@@ -58,7 +61,8 @@ std::string sha256_hex(const std::string& bytes) {
     const std::uint64_t bits = static_cast<std::uint64_t>(bytes.size()) * kBitsPerByte;
     message += static_cast<char>(kFirstPadByte);
     while (message.size() % kBlockBytes != kBlockBytes - kLengthBytes) message += '\0';
-    for (int shift = 56; shift >= 0; shift -= 8) message += static_cast<char>((bits >> static_cast<unsigned>(shift)) & 0xFFU);
+    for (int shift = 56; shift >= 0; shift -= 8)
+        message += static_cast<char>((bits >> static_cast<unsigned>(shift)) & 0xFFU);
 
     std::array<Word, 8> hash = kInitialHash;
     for (std::size_t at = 0; at < message.size(); at += kBlockBytes)
@@ -70,3 +74,4 @@ std::string sha256_hex(const std::string& bytes) {
         for (int shift = 28; shift >= 0; shift -= 4) hex += kHex[(h >> static_cast<unsigned>(shift)) & kNibble];
     return hex;
 }
+// NOLINTEND(cppcoreguidelines-avoid-magic-numbers,readability-magic-numbers)

@@ -15,9 +15,9 @@ TEST(AnswerFile, IsAnOptionalMinusAndDigitsWithAtMostOneLineEnd) {
         const char* bytes;
         const char* number;  // empty: refused
     } rows[] = {
-        {"34", "34"},   {"-1", "-1"},     {"34\n", "34"}, {"34\r\n", "34"}, {"\f34\f", ""},
-        {"34\n\n", ""}, {" 34", ""},      {"34 ", ""},    {"-", ""},        {"", ""},
-        {"3 4", ""},    {"+34", ""},      {"34\r", ""},   {"\n", ""},       {"0x22", ""},
+        {"34", "34"},   {"-1", "-1"}, {"34\n", "34"}, {"34\r\n", "34"}, {"\f34\f", ""},
+        {"34\n\n", ""}, {" 34", ""},  {"34 ", ""},    {"-", ""},        {"", ""},
+        {"3 4", ""},    {"+34", ""},  {"34\r", ""},   {"\n", ""},       {"0x22", ""},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.bytes);
