@@ -1,19 +1,29 @@
 #include "compile.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <future>
 #include <sstream>
+#include <system_error>
 
+#include "data_files.h"
 #include "faults.h"
 #include "process.h"
+#include "sha256.h"
+
+namespace fs = std::filesystem;
 
 namespace {
 
 // A compiler gets far longer than a program of the problem.
 constexpr RunLimits kCompileLimits{std::chrono::minutes(2), 1U << 20U};
+constexpr std::size_t kSourceCap = 16U << 20U;
 
 // $CXX split at spaces, as make does with it ("ccache g++" works), never
 // through a shell. A bare name is looked up in PATH.
@@ -37,25 +47,58 @@ std::string in_path(const std::string& name) {
     throw ToolFault("cannot find the C++ compiler " + name + " in PATH; set CXX to one");
 }
 
+// What a build's program depends on: the compiler (by path, size and time),
+// the flags and the source's bytes.
+std::string cache_key(const std::vector<std::string>& argv, const std::string& source) {
+    struct stat compiler {};
+    std::string key;
+    if (stat(argv[0].c_str(), &compiler) == 0)
+        key = std::to_string(compiler.st_size) + " " + std::to_string(compiler.st_mtim.tv_sec) + "." +
+              std::to_string(compiler.st_mtim.tv_nsec) + "\n";
+    for (const std::string& arg : argv) key.append(arg).append("\n");
+    return sha256_hex(key + read_whole_file(AT_FDCWD, source, kSourceCap));
+}
+
+// Copies `from` to `to` whole, or not at all, through a name of its own.
+bool copy_whole(const std::string& from, const std::string& to) {
+    const std::string partial = to + ".partial-" + std::to_string(getpid());
+    std::error_code error;
+    if (!fs::copy_file(from, partial, fs::copy_options::overwrite_existing, error)) return false;
+    fs::permissions(partial, fs::perms::owner_all, fs::perm_options::add, error);
+    if (!error && std::rename(partial.c_str(), to.c_str()) == 0) return true;
+    fs::remove(partial, error);
+    return false;
+}
+
 }  // namespace
 
-void compile_all(const std::vector<Build>& builds, const std::string& scratch) {
+void compile_all(const std::vector<Build>& builds, const std::string& scratch, const std::string& cache) {
     std::vector<std::string> cxx = compiler();
     if (cxx.empty()) throw ToolFault("CXX names no compiler");
     cxx[0] = in_path(cxx[0]);
-    std::vector<std::future<ProgramRun>> runs;
-    for (const Build& build : builds) {
-        Command command{cxx, scratch};
-        for (const char* flag : {"-std=c++17", "-O2", "-o"}) command.argv.emplace_back(flag);
-        command.argv.push_back(build.binary);
-        command.argv.push_back(build.source);
-        runs.push_back(std::async(std::launch::async, [command] { return run_program(command, "", kCompileLimits); }));
+    std::vector<std::string> cached(builds.size());
+    std::vector<std::future<ProgramRun>> runs(builds.size());
+    for (std::size_t i = 0; i < builds.size(); ++i) {
+        const std::vector<std::string> flags{"-std=c++17", "-O2"};
+        std::vector<std::string> key_argv = cxx;
+        key_argv.insert(key_argv.end(), flags.begin(), flags.end());
+        if (!cache.empty()) {
+            cached[i] = (fs::path(cache) / cache_key(key_argv, builds[i].source)).string();
+            if (copy_whole(cached[i], builds[i].binary)) continue;
+        }
+        Command command{key_argv, scratch};
+        for (const std::string& arg : {std::string("-o"), builds[i].binary, builds[i].source})
+            command.argv.push_back(arg);
+        runs[i] = std::async(std::launch::async, [command] { return run_program(command, "", kCompileLimits); });
     }
     std::string failures;
     for (std::size_t i = 0; i < runs.size(); ++i) {
+        if (!runs[i].valid()) continue;
         const ProgramRun run = runs[i].get();
         if (!run.exited_with(0))
             failures += builds[i].source + " does not compile (" + run.how_it_ended() + "):\n" + run.err + run.out;
+        else if (!cached[i].empty())
+            copy_whole(builds[i].binary, cached[i]);  // a cache that cannot be written only costs time
     }
     if (!failures.empty()) throw ToolFault(failures);
 }

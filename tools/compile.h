@@ -11,6 +11,8 @@ struct Build {
 };
 
 // Compiles every build with $CXX (else c++), each in parallel, with the
-// compiler's TMPDIR in `scratch`, a folder of the caller's own. Throws
-// ToolFault with the compiler's message for the first that fails.
-void compile_all(const std::vector<Build>& builds, const std::string& scratch);
+// compiler's TMPDIR in `scratch`, a folder of the caller's own. A program
+// built before from the same source bytes by the same compiler with the same
+// flags is taken from the cache in `cache` instead (empty: no cache).
+// Throws ToolFault with the compiler's message for each that fails.
+void compile_all(const std::vector<Build>& builds, const std::string& scratch, const std::string& cache);

@@ -8,6 +8,7 @@
 
 #include "compile.h"
 #include "faults.h"
+#include "private_folder.h"
 #include "process.h"
 
 namespace fs = std::filesystem;
@@ -82,7 +83,7 @@ ProblemPrograms build_programs(const ProblemFolder& problem, const std::string& 
     const fs::path scratch = fs::path(work) / "scratch";
     fs::create_directories(scratch);
     try {
-        compile_all(builds, scratch.string());
+        compile_all(builds, scratch.string(), program_cache());
     } catch (const ToolFault& e) {
         // The compiler names the copy; the setter knows the problem's own file.
         std::string message = e.what();

@@ -21,7 +21,8 @@ struct ProblemPrograms {
 };
 
 // Writes the problem's sources, as `problem` holds them, into `work`, and
-// compiles them there. Throws ToolFault if one does not compile.
+// compiles them there, or takes them from the user's cache of programs
+// built before from the same bytes. Throws ToolFault if one does not compile.
 ProblemPrograms build_programs(const ProblemFolder& problem, const std::string& work);
 
 struct TestCase {

@@ -37,6 +37,13 @@ void remove_stale(const fs::path& cache, const std::string& prefix) {
 
 }  // namespace
 
+std::string program_cache() {
+    const fs::path programs = cache_folder() / "programs";
+    std::error_code error;
+    fs::create_directories(programs, error);
+    return error ? "" : programs.string();
+}
+
 PrivateFolder::PrivateFolder(const std::string& tool) {
     const fs::path cache = cache_folder();
     std::error_code error;

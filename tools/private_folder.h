@@ -7,6 +7,9 @@
 
 #include <string>
 
+// The user's cache of built programs, made if need be; empty if it cannot be.
+std::string program_cache();
+
 class PrivateFolder {
 public:
     // Throws ToolFault if no such folder can be made.
