@@ -35,18 +35,6 @@ std::vector<std::string> compiler() {
     return argv;
 }
 
-// The full path of a program named without a slash, as execvp would find it.
-std::string in_path(const std::string& name) {
-    if (name.find('/') != std::string::npos) return name;
-    const char* path = std::getenv("PATH");
-    std::istringstream folders(path != nullptr ? path : "/usr/bin:/bin");
-    for (std::string folder; std::getline(folders, folder, ':');) {
-        std::string candidate = (folder.empty() ? "." : folder) + "/" + name;
-        if (access(candidate.c_str(), X_OK) == 0) return candidate;
-    }
-    throw ToolFault("cannot find the C++ compiler " + name + " in PATH; set CXX to one");
-}
-
 // What a build's program depends on: the compiler (by path, size and time),
 // the flags and the source's bytes.
 std::string cache_key(const std::vector<std::string>& argv, const std::string& source) {
@@ -75,7 +63,9 @@ bool copy_whole(const std::string& from, const std::string& to) {
 void compile_all(const std::vector<Build>& builds, const std::string& scratch, const std::string& cache) {
     std::vector<std::string> cxx = compiler();
     if (cxx.empty()) throw ToolFault("CXX names no compiler");
-    cxx[0] = in_path(cxx[0]);
+    const std::string found = find_program(cxx[0]);
+    if (found.empty()) throw ToolFault("cannot find the C++ compiler " + cxx[0] + "; set CXX to one");
+    cxx[0] = found;
     std::vector<std::string> cached(builds.size());
     std::vector<std::future<ProgramRun>> runs(builds.size());
     for (std::size_t i = 0; i < builds.size(); ++i) {

@@ -1,7 +1,8 @@
-// make_problem [--problem DIR] DATA_DIR OUT_DIR: makes the problem package
+// make_problem [--problem DIR] DATA_DIR OUT_DIR: makes the problem's packages
 // from the sixteen cases that gen wrote into DATA_DIR (either line end) and
 // the problem's folder (problem/ of this repository unless --problem names a
-// copy), into OUT_DIR. The validator and the submissions are compiled from
+// copy), into OUT_DIR: the legacy and the 2025-09 format, the statement
+// rendered as a PDF, and an archive for each kind of judge. The validator and the submissions are compiled from
 // the very sources that the package ships, and judged on the samples and
 // every case: each input must be valid, each answer the model solution's,
 // each wrong answer caught somewhere.
@@ -22,7 +23,9 @@
 #include "judging.h"
 #include "output_place.h"
 #include "packages.h"
+#include "problem_facts.h"
 #include "problem_folder.h"
+#include "statement_pdf.h"
 
 namespace {
 
@@ -60,6 +63,11 @@ int make_problem(const std::string& problem_dir, const std::string& data_dir, co
         return kStatusDataFault;
     }
     const ProblemFolder problem = read_problem_folder(problem_dir);
+    const ProblemFacts facts = read_facts(problem);
+    if (problem.find("problem_statement/problem.pdf") != nullptr)
+        throw ToolFault(problem_dir +
+                        "/problem_statement/problem.pdf: make_problem renders the statement's PDF "
+                        "itself; remove this one");
     OutputPlace place(out_dir, {data_dir, problem_dir}, problem_dir);
 
     std::vector<std::string> faults;
@@ -80,7 +88,10 @@ int make_problem(const std::string& problem_dir, const std::string& data_dir, co
         return kStatusDataFault;
     }
 
-    for (const OutputFile& file : package_files(problem, data.cases)) place.add_file(file.path, file.bytes);
+    const StatementPdf statement = render_statement(problem, facts, place.work());
+    if (!statement.warning.empty()) say("warning: " + statement.warning);
+    for (const OutputFile& file : package_files(problem, facts, data.cases, statement.pdf))
+        place.add_file(file.path, file.bytes);
     const std::string warning = place.commit();
     say("wrote " + package_summary() + " into " + place.target() + ", from " + data.set);
     if (!warning.empty()) {

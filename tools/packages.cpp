@@ -4,8 +4,9 @@
 
 namespace {
 
-constexpr const char* kPackageFolder = "problem";
-constexpr const char* kZipName = "between.zip";
+constexpr const char* kName = "between";  // the problem's short name, lowercase letters as the format wants
+constexpr const char* kLegacy = "legacy";
+constexpr const char* kCurrent = "2025-09";
 
 // Case k's name in the package: its number with two digits, as 01 .. 16.
 std::string two_digits(int k) {
@@ -14,23 +15,77 @@ std::string two_digits(int k) {
     return digits;
 }
 
-}  // namespace
-
-std::vector<OutputFile> package_files(const ProblemFolder& problem, const std::vector<CaseFiles>& cases) {
-    std::vector<ZipMember> members;
-    for (const ProblemFile& file : problem.files) members.push_back({file.path, file.bytes});
+std::vector<ZipMember> secret_data(const std::vector<CaseFiles>& cases) {
+    std::vector<ZipMember> data;
     for (const CaseFiles& c : cases) {
-        members.push_back({"data/secret/" + two_digits(c.k) + ".in", c.input});
-        members.push_back({"data/secret/" + two_digits(c.k) + ".ans", c.answer + "\n"});
+        data.push_back({"data/secret/" + two_digits(c.k) + ".in", c.input});
+        data.push_back({"data/secret/" + two_digits(c.k) + ".ans", c.answer + "\n"});
     }
-    std::vector<OutputFile> files;
-    files.reserve(members.size() + 1);
-    for (const ZipMember& m : members) files.push_back({std::string(kPackageFolder) + "/" + m.name, m.bytes});
-    // The zip has the files at its top, as DOMjudge takes them.
-    files.push_back({kZipName, zip_archive(members)});
+    return data;
+}
+
+// The legacy package: the problem's folder as it is, the PDF and the data.
+std::vector<ZipMember> legacy_package(const ProblemFolder& problem, const std::vector<ZipMember>& data,
+                                      const std::string& pdf) {
+    std::vector<ZipMember> files;
+    for (const ProblemFile& file : problem.files) files.push_back({file.path, file.bytes});
+    if (!pdf.empty()) files.push_back({"problem_statement/problem.pdf", pdf});
+    files.insert(files.end(), data.begin(), data.end());
     return files;
 }
 
+// The 2025-09 package: the same parts, with the statement in statement/,
+// the limits in problem.yaml and no .timelimit. Its tools render the
+// statement themselves, and would count a PDF as a second one.
+std::vector<ZipMember> current_package(const ProblemFolder& problem, const ProblemFacts& facts,
+                                       const std::vector<ZipMember>& data) {
+    const std::string old_statement = "problem_statement/";
+    std::vector<ZipMember> files;
+    for (const ProblemFile& file : problem.files) {
+        if (file.path == ".timelimit") continue;
+        if (file.path == "problem.yaml") {
+            files.push_back({file.path, yaml_2025_09(facts)});
+        } else if (file.path.compare(0, old_statement.size(), old_statement) == 0) {
+            files.push_back({"statement/" + file.path.substr(old_statement.size()), file.bytes});
+        } else {
+            files.push_back({file.path, file.bytes});
+        }
+    }
+    files.insert(files.end(), data.begin(), data.end());
+    return files;
+}
+
+void add_folder(std::vector<OutputFile>& out, const std::string& folder, const std::vector<ZipMember>& files) {
+    for (const ZipMember& file : files) out.push_back({folder + "/" + file.name, file.bytes});
+}
+
+// The same files under `prefix/` in the archive.
+std::vector<ZipMember> under(const std::string& prefix, std::vector<ZipMember> files) {
+    for (ZipMember& file : files) file.name.insert(0, prefix + "/");
+    return files;
+}
+
+}  // namespace
+
+std::vector<OutputFile> package_files(const ProblemFolder& problem, const ProblemFacts& facts,
+                                      const std::vector<CaseFiles>& cases, const std::string& pdf) {
+    const std::vector<ZipMember> data = secret_data(cases);
+    const std::vector<ZipMember> legacy = legacy_package(problem, data, pdf);
+    const std::vector<ZipMember> current = current_package(problem, facts, data);
+    const std::string name = kName;
+    const std::string legacy_dir = std::string(kLegacy) + "/";
+    const std::string current_dir = std::string(kCurrent) + "/";
+
+    std::vector<OutputFile> out;
+    add_folder(out, legacy_dir + name, legacy);
+    out.push_back({legacy_dir + name + ".zip", zip_archive(legacy)});
+    out.push_back({legacy_dir + name + ".kpp", zip_archive(under(name, legacy))});
+    add_folder(out, current_dir + name, current);
+    out.push_back({current_dir + name + ".zip", zip_archive(current)});
+    return out;
+}
+
 std::string package_summary() {
-    return std::string(kPackageFolder) + "/ and " + kZipName;
+    return "legacy/between/ with between.zip (DOMjudge) and between.kpp (Kattis), and 2025-09/between/ with "
+           "between.zip";
 }

@@ -1,11 +1,20 @@
-// What make_problem writes into OUT_DIR: the problem's parts with the data
-// added, as the package judges import, and its archive.
+// What make_problem writes into OUT_DIR, from the problem's parts and the
+// data: a package folder named `between` in each format, since judges take
+// the problem's name from the folder's, and an archive for each kind of
+// judge.
+//
+//   legacy/between/       the legacy format, with the statement PDF
+//   legacy/between.zip    for DOMjudge: those files at the zip's top
+//   legacy/between.kpp    for Kattis: a zip holding the folder between/
+//   2025-09/between/      the 2025-09 format, for BAPCtools and newer tools
+//   2025-09/between.zip   those files at the zip's top
 #pragma once
 
 #include <string>
 #include <vector>
 
 #include "data_folder.h"
+#include "problem_facts.h"
 #include "problem_folder.h"
 
 struct OutputFile {
@@ -13,9 +22,10 @@ struct OutputFile {
     std::string bytes;
 };
 
-// Every file of the output, in a fixed order; the same data and problem give
-// the same bytes.
-std::vector<OutputFile> package_files(const ProblemFolder& problem, const std::vector<CaseFiles>& cases);
+// Every file of the output, in a fixed order; the same data, problem and PDF
+// give the same bytes. `pdf` may be empty: then no package has one.
+std::vector<OutputFile> package_files(const ProblemFolder& problem, const ProblemFacts& facts,
+                                      const std::vector<CaseFiles>& cases, const std::string& pdf);
 
 // What the output holds, for the line make_problem prints when it is done.
 std::string package_summary();

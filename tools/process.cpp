@@ -10,8 +10,10 @@
 #include <array>
 #include <cerrno>
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <mutex>
+#include <sstream>
 
 #include "faults.h"
 
@@ -69,8 +71,8 @@ void kill_group(int /*signal*/) {
 // In the forked child, which supervises: it leads a process group of its
 // own, dies with the tool, and runs the program as its own child so that it
 // can report how the program ended. Only async-signal-safe calls from here on.
-[[noreturn]] void supervise(pid_t tool, char* const* argv, char* const* envp, const std::array<int, 4>& tools_ends,
-                            int in, int out, int err, int report) {
+[[noreturn]] void supervise(pid_t tool, char* const* argv, char* const* envp, const char* cwd,
+                            const std::array<int, 4>& tools_ends, int in, int out, int err, int report) {
     for (const int fd : tools_ends) close(fd);  // or the program would never see the end of its input
     setpgid(0, 0);
     struct sigaction on_death {};
@@ -83,7 +85,8 @@ void kill_group(int /*signal*/) {
     if (program == 0) {
         prctl(PR_SET_PDEATHSIG, SIGKILL);
         signal(SIGPIPE, SIG_DFL);  // the tool ignores it, and exec would keep that
-        if (dup2(in, 0) != -1 && dup2(out, 1) != -1 && dup2(err, 2) != -1) execve(argv[0], argv, envp);
+        if (dup2(in, 0) != -1 && dup2(out, 1) != -1 && dup2(err, 2) != -1 && (*cwd == '\0' || chdir(cwd) == 0))
+            execve(argv[0], argv, envp);
         write_report(report, {Report::exec_failed, errno});
         _exit(kCannotRun);
     }
@@ -119,6 +122,17 @@ std::vector<char*> pointers(std::vector<std::string>& strings) {
 
 }  // namespace
 
+std::string find_program(const std::string& name) {
+    if (name.find('/') != std::string::npos) return access(name.c_str(), X_OK) == 0 ? name : "";
+    const char* path = std::getenv("PATH");
+    std::istringstream folders(path != nullptr ? path : "/usr/bin:/bin");
+    for (std::string folder; std::getline(folders, folder, ':');) {
+        std::string candidate = (folder.empty() ? "." : folder) + "/" + name;
+        if (access(candidate.c_str(), X_OK) == 0) return candidate;
+    }
+    return "";
+}
+
 std::string ProgramRun::how_it_ended() const {
     switch (end) {
         case End::exited:
@@ -142,12 +156,13 @@ public:
     Session(const std::string& input, const RunLimits& limits) : input_(input), limits_(limits) {}
 
     // Starts the supervisor; returns its pid, which is also the group's.
-    pid_t start(const std::vector<char*>& argv, const std::vector<char*>& envp, const std::string& name) {
+    pid_t start(const std::vector<char*>& argv, const std::vector<char*>& envp, const std::string& cwd,
+                const std::string& name) {
         const pid_t tool = getpid();
         const pid_t child = fork();
         if (child == -1) throw ToolFault(with_reason("cannot start " + name, errno));
         if (child == 0)
-            supervise(tool, argv.data(), envp.data(),
+            supervise(tool, argv.data(), envp.data(), cwd.c_str(),
                       {in_.write_end(), out_.read_end(), err_.read_end(), report_.read_end()}, in_.read_end(),
                       out_.write_end(), err_.write_end(), report_.write_end());
         setpgid(child, child);  // as the child does, whichever comes first
@@ -240,12 +255,12 @@ ProgramRun run_program(const Command& command, const std::string& input, const R
     std::call_once(ignore_sigpipe, [] { signal(SIGPIPE, SIG_IGN); });  // a program that reads no input is no fault
 
     std::vector<std::string> args = command.argv;
-    std::vector<std::string> env = environment(command.tmpdir);
+    std::vector<std::string> env = command.env.empty() ? environment(command.tmpdir) : command.env;
     const std::vector<char*> argv = pointers(args);
     const std::vector<char*> envp = pointers(env);
 
     Session session(input, limits);
-    const pid_t child = session.start(argv, envp, command.argv.at(0));
+    const pid_t child = session.start(argv, envp, command.cwd, command.argv.at(0));
     ProgramRun run;
     int error = 0;
     const bool ended = session.pump(run, error);

@@ -31,7 +31,14 @@ struct ProgramRun {
 struct Command {
     std::vector<std::string> argv;  // argv[0] is the program's path
     std::string tmpdir;             // the program's TMPDIR, or empty to leave it as it is
+    std::string cwd;                // where it runs, or empty for the tool's own folder
+    // Its whole environment, if not empty; else the tool's, with TMPDIR as above.
+    std::vector<std::string> env;
 };
+
+// The full path of a program named without a slash, as execvp would find it
+// in PATH, or empty; a name with a slash is taken as it is.
+std::string find_program(const std::string& name);
 
 // Runs `command` with `input` on its standard input. Throws ToolFault if it
 // cannot be started.

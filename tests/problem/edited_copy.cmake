@@ -3,7 +3,10 @@
 # any copy that --problem names: an edited validator or model in a copy is
 # the one that judges, a source that does not compile is named with the
 # compiler's message (status 2), and a submission that never ends is stopped
-# at the time limit and named, never blamed on the data (status 2).
+# at the time limit and named, never blamed on the data (status 2). A
+# statement that names the problem otherwise than problem.yaml, or does not
+# render, is refused (status 2), and new limits in their one place reach
+# every package and the PDF.
 # Takes -DMAKE_PROBLEM=<make_problem> -DDATA_REPORT=<data_report>
 # -DDATA=<a clean run's folder> -DPROBLEM=<the problem's folder> -DWORK=<a folder it owns>.
 cmake_minimum_required(VERSION 3.20)
@@ -20,7 +23,10 @@ function(edit copy file from to)
     file(WRITE "${copy}/${file}" "${text}")
 endfunction()
 
-set(cases stricter_validator wrong_model broken_source looping_submission)
+set(cases stricter_validator wrong_model broken_source looping_submission renamed_statement new_limits)
+if(PDF)
+    list(APPEND cases broken_statement)
+endif()
 foreach(case ${cases})
     set(copy "${WORK}/${case}/problem")
     copy_problem("${copy}")
@@ -36,6 +42,20 @@ foreach(case ${cases})
         edit("${copy}" submissions/wrong_answer/off_by_one.cpp "int main() {" "int main() { not C++;")
         set(status 2)
         set(says "${copy}/submissions/wrong_answer/off_by_one.cpp does not compile" "not C++")
+    elseif(case STREQUAL "renamed_statement")
+        edit("${copy}" problem_statement/problem.en.tex "\\problemname{Between the Groups}" "\\problemname{Between Groups}")
+        set(status 2)
+        set(says "\\problemname says \"Between Groups\", but problem.yaml names the problem \"Between the Groups\"")
+    elseif(case STREQUAL "broken_statement")
+        edit("${copy}" problem_statement/problem.en.tex "\\section*{Input}" "\\undefinedcommand")
+        set(status 2)
+        set(says "problem.en.tex does not render" "Undefined control sequence")
+    elseif(case STREQUAL "new_limits")
+        # One fact changed in its one place reaches every package.
+        edit("${copy}" problem.yaml "memory: 1024" "memory: 2048")
+        file(WRITE "${copy}/.timelimit" "2\n")
+        set(status 0)
+        set(says "wrote legacy/between/")
     elseif(case STREQUAL "looping_submission")
         file(WRITE "${copy}/submissions/wrong_answer/loops.cpp" "int main() {\n    for (;;) {\n    }\n}\n")
         set(status 2)
@@ -52,11 +72,26 @@ foreach(case ${cases})
     endif()
     run_tool("${MAKE_PROBLEM}" --problem "${copy}" "${DATA}" "${WORK}/${case}/out")
     expect_run(${case} ${status} SAYS ${says})
+    if(case STREQUAL "new_limits")
+        file(READ "${WORK}/${case}/out/2025-09/between/problem.yaml" yaml)
+        file(READ "${WORK}/${case}/out/legacy/between/.timelimit" timelimit)
+        if(NOT yaml MATCHES "\n  time_limit: 2\n  memory: 2048\n" OR NOT timelimit STREQUAL "2\n")
+            fail("${case}: the packages do not carry the new limits: ${yaml}")
+        endif()
+        if(PDF AND PDFTOTEXT)
+            execute_process(COMMAND "${PDFTOTEXT}" "${WORK}/${case}/out/legacy/between/problem_statement/problem.pdf" -
+                OUTPUT_VARIABLE text)
+            if(NOT text MATCHES "Time limit: 2 seconds, memory limit: 2048 MiB")
+                fail("${case}: the PDF does not give the new limits: ${text}")
+            endif()
+        endif()
+        continue()
+    endif()
     if(EXISTS "${WORK}/${case}/out")
         fail("${case}: make_problem wrote ${WORK}/${case}/out")
     endif()
-    if(case STREQUAL "wrong_model")
-        continue()  # data_report reports the disagreement instead
+    if(case MATCHES "^(wrong_model|renamed_statement|broken_statement)$")
+        continue()  # data_report reports the disagreement instead, and renders no statement
     endif()
     run_tool("${DATA_REPORT}" --problem "${copy}" "${DATA}")
     expect_run(${case}.data_report ${status} SAYS ${says})

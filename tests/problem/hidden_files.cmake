@@ -14,7 +14,7 @@ file(WRITE "${copy}/submissions/.backup/model.cpp" "int main() { return 1; }\n")
 
 run_tool("${MAKE_PROBLEM}" --problem "${copy}" "${DATA}" "${WORK}/out")
 expect_run(hidden_files 0)
-file(GLOB_RECURSE hidden LIST_DIRECTORIES true RELATIVE "${WORK}/out/problem" "${WORK}/out/problem/*")
+file(GLOB_RECURSE hidden LIST_DIRECTORIES true RELATIVE "${WORK}/out/legacy/between" "${WORK}/out/legacy/between/*")
 list(FILTER hidden INCLUDE REGEX "(^|/)\\.")
 if(NOT hidden STREQUAL ".timelimit")
     fail("the package's hidden files are [${hidden}]; only .timelimit belongs there")

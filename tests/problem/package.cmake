@@ -1,12 +1,18 @@
-# problem.package: make_problem packages a data set that gen wrote: the
-# package is the problem's own folder plus data/secret/NN.in and NN.ans, each
-# input the text of its .k.in with "\n" line ends and each answer that of its
-# .k.out followed by "\n"; the zip beside it holds exactly the same files, the
-# same bytes on every run; the manifest lists every file written, as
-# sha256sum checks it; and the run names the set it packaged.
+# problem.package: make_problem packages a data set that gen wrote. The legacy
+# package is the problem's own folder plus the statement's PDF and
+# data/secret/NN.in and NN.ans, each input the text of its .k.in with "\n"
+# line ends and each answer that of its .k.out followed by "\n". The 2025-09
+# package holds the same parts, with statement/ for problem_statement/, no
+# PDF and no .timelimit, and a problem.yaml carrying the legacy one's facts
+# and the time limit. Each archive holds its folder's files in its layout;
+# the PDF's text holds the name, the limits and every sample; the manifest
+# lists every file written, as sha256sum checks it; the run names the set it
+# packaged; and a second run gives the same bytes.
 # Takes -DMAKE_PROBLEM=<make_problem> -DDATA=<the folder gen filled>
 # -DEOL=lf|crlf (its line ends) -DSET=<the set's name, as make_problem says it>
-# -DPROBLEM=<the problem's folder> -DCASES=<the number of cases> -DOUT=<a folder it owns>.
+# -DPROBLEM=<the problem's folder> -DCASES=<the number of cases>
+# -DPDF=ON|OFF (whether pdfLaTeX is here) -DPDFTOTEXT=<pdftotext, or empty>
+# -DOUT=<a folder it owns>.
 cmake_minimum_required(VERSION 3.20)
 include("${CMAKE_CURRENT_LIST_DIR}/common.cmake")
 
@@ -15,9 +21,11 @@ if(NOT EXISTS "${DATA}/.1.in")
 endif()
 file(REMOVE_RECURSE "${OUT}")
 run_tool("${MAKE_PROBLEM}" "${DATA}" "${OUT}")
-expect_run(first_run 0 SAYS "wrote problem/ and between.zip into " "from the ${SET} set")
+expect_run(first_run 0 SAYS "wrote legacy/between/ with between.zip (DOMjudge) and between.kpp (Kattis)"
+    "and 2025-09/between/ with between.zip" "from the ${SET} set")
 report_failures("make_problem on ${DATA}")
-set(package "${OUT}/problem")
+set(package "${OUT}/legacy/between")
+set(current "${OUT}/2025-09/between")
 
 # The problem's own parts, byte for byte (not what an editor leaves there).
 file(GLOB_RECURSE own LIST_DIRECTORIES false RELATIVE "${PROBLEM}" "${PROBLEM}/*")
@@ -67,30 +75,120 @@ file(GLOB_RECURSE packaged LIST_DIRECTORIES false RELATIVE "${package}" "${packa
 list(LENGTH own own_count)
 list(LENGTH packaged count)
 math(EXPR want_count "${own_count} + 2 * ${CASES}")
+set(pdf "problem_statement/problem.pdf")
+if(PDF)
+    math(EXPR want_count "${want_count} + 1")
+    if(NOT EXISTS "${package}/${pdf}")
+        fail("${pdf} is missing, though pdfLaTeX is here")
+    endif()
+elseif(EXISTS "${package}/${pdf}")
+    fail("${pdf} is there without pdfLaTeX")
+endif()
 if(NOT count EQUAL want_count)
-    fail("the package holds ${count} files, not the problem's ${own_count} and the data's")
+    fail("the package holds ${count} files, not the problem's ${own_count}, the PDF and the data's")
 endif()
 
-# The zip: the same files at its top, the same bytes.
-set(unzipped "${OUT}.unzipped")
-file(REMOVE_RECURSE "${unzipped}")
-file(MAKE_DIRECTORY "${unzipped}")
-execute_process(COMMAND "${CMAKE_COMMAND}" -E tar xf "${OUT}/between.zip" WORKING_DIRECTORY "${unzipped}"
-    RESULT_VARIABLE status)
-file(GLOB_RECURSE zipped LIST_DIRECTORIES false RELATIVE "${unzipped}" "${unzipped}/*")
-list(SORT zipped)
-list(SORT packaged)
-if(NOT status EQUAL 0 OR NOT zipped STREQUAL packaged)
-    fail("between.zip does not hold the package's files (status ${status}): ${zipped}")
-else()
-    foreach(file ${packaged})
+# The 2025-09 package: the same files but for the statement's folder, the
+# PDF, .timelimit and problem.yaml.
+set(want_current "")
+foreach(file ${packaged})
+    if(file STREQUAL ".timelimit" OR file STREQUAL "${pdf}")
+        continue()
+    endif()
+    string(REGEX REPLACE "^problem_statement/" "statement/" moved "${file}")
+    list(APPEND want_current "${moved}")
+    if(NOT file STREQUAL "problem.yaml")
         file(SHA256 "${package}/${file}" want)
-        file(SHA256 "${unzipped}/${file}" got)
+        file(SHA256 "${current}/${moved}" got)
         if(NOT got STREQUAL want)
-            fail("between.zip holds another ${file}")
+            fail("2025-09: ${moved} is not the legacy package's ${file}")
+        endif()
+    endif()
+endforeach()
+file(GLOB_RECURSE current_files LIST_DIRECTORIES false RELATIVE "${current}" "${current}/*")
+list(SORT current_files)
+list(SORT want_current)
+if(NOT current_files STREQUAL want_current)
+    fail("2025-09 holds [${current_files}], not [${want_current}]")
+endif()
+
+# Its problem.yaml carries the legacy one's facts, each once.
+file(STRINGS "${PROBLEM}/problem.yaml" legacy_yaml)
+file(STRINGS "${current}/problem.yaml" current_yaml)
+file(STRINGS "${PROBLEM}/.timelimit" time_limit)
+set(expected_lines "problem_format_version: 2025-09")
+foreach(key name uuid source license rights_owner)
+    set(lines ${legacy_yaml})
+    list(FILTER lines INCLUDE REGEX "^${key}: ")
+    list(APPEND expected_lines ${lines})
+endforeach()
+set(lines ${legacy_yaml})
+list(FILTER lines INCLUDE REGEX "^author: ")
+string(REPLACE "author: " "  authors: " author "${lines}")
+set(lines ${legacy_yaml})
+list(FILTER lines INCLUDE REGEX "^  memory: ")
+list(APPEND expected_lines "credits:" "${author}" "limits:" "  time_limit: ${time_limit}" ${lines})
+set(yaml_lines ${current_yaml})
+list(FILTER yaml_lines EXCLUDE REGEX "^#")
+list(SORT yaml_lines)
+list(SORT expected_lines)
+if(NOT yaml_lines STREQUAL expected_lines)
+    fail("2025-09/between/problem.yaml holds [${yaml_lines}], not the facts [${expected_lines}]")
+endif()
+
+# The PDF as a judge shows it: the name, the limits, each sample.
+if(PDF AND PDFTOTEXT AND EXISTS "${package}/${pdf}")
+    execute_process(COMMAND "${PDFTOTEXT}" "${package}/${pdf}" - OUTPUT_VARIABLE text RESULT_VARIABLE status)
+    set(lines ${legacy_yaml})
+    list(FILTER lines INCLUDE REGEX "^name: ")
+    string(REPLACE "name: " "" name "${lines}")
+    set(lines ${legacy_yaml})
+    list(FILTER lines INCLUDE REGEX "^  memory: ")
+    string(REPLACE "  memory: " "" memory "${lines}")
+    set(unit seconds)
+    if(time_limit STREQUAL "1")
+        set(unit second)
+    endif()
+    set(wanted "${name}" "Time limit: ${time_limit} ${unit}, memory limit: ${memory} MiB")
+    file(GLOB samples "${PROBLEM}/data/sample/*.in" "${PROBLEM}/data/sample/*.ans")
+    foreach(sample ${samples})
+        file(STRINGS "${sample}" sample_lines)
+        list(APPEND wanted ${sample_lines})
+    endforeach()
+    foreach(want ${wanted})
+        string(FIND "${text}" "${want}\n" at)
+        if(NOT status EQUAL 0 OR at EQUAL -1)
+            fail("${pdf}: its text (status ${status}) lacks the line [${want}]")
         endif()
     endforeach()
 endif()
+
+# Each archive: its folder's files, the same bytes, in its layout.
+function(expect_archive archive folder top)
+    set(unzipped "${OUT}.unzipped")
+    file(REMOVE_RECURSE "${unzipped}")
+    file(MAKE_DIRECTORY "${unzipped}")
+    execute_process(COMMAND "${CMAKE_COMMAND}" -E tar xf "${archive}" WORKING_DIRECTORY "${unzipped}"
+        RESULT_VARIABLE status)
+    file(GLOB_RECURSE zipped LIST_DIRECTORIES false RELATIVE "${unzipped}/${top}" "${unzipped}/*")
+    file(GLOB_RECURSE files LIST_DIRECTORIES false RELATIVE "${folder}" "${folder}/*")
+    list(SORT zipped)
+    list(SORT files)
+    if(NOT status EQUAL 0 OR NOT zipped STREQUAL files)
+        fail("${archive} does not hold the files of ${folder} under [${top}] (status ${status}): ${zipped}")
+        return()
+    endif()
+    foreach(file ${files})
+        file(SHA256 "${folder}/${file}" want)
+        file(SHA256 "${unzipped}/${top}/${file}" got)
+        if(NOT got STREQUAL want)
+            fail("${archive} holds another ${file}")
+        endif()
+    endforeach()
+endfunction()
+expect_archive("${OUT}/legacy/between.zip" "${package}" "")
+expect_archive("${OUT}/legacy/between.kpp" "${package}" "between")
+expect_archive("${OUT}/2025-09/between.zip" "${current}" "")
 
 # The manifest: every file written but itself, each with its SHA-256.
 file(GLOB_RECURSE written LIST_DIRECTORIES false RELATIVE "${OUT}" "${OUT}/*")

@@ -9,7 +9,7 @@ set(tmp "TMPDIR=${WORK}/no-such-folder")
 
 run_tool("${CMAKE_COMMAND}" -E env "${tmp}" "${MAKE_PROBLEM}" "${DATA}" "${WORK}/out")
 expect_run(make_problem 0)
-run_tool("${CMAKE_COMMAND}" -E env "${tmp}" "${CHECK_PACKAGE}" "${WORK}/out/problem")
+run_tool("${CMAKE_COMMAND}" -E env "${tmp}" "${CHECK_PACKAGE}" "${WORK}/out/legacy/between")
 expect_run(check_package 0)
 run_tool("${CMAKE_COMMAND}" -E env "${tmp}" "${DATA_REPORT}" "${DATA}")
 set(run_out "")  # the report; its lines are report.clean_data's to check

@@ -1,0 +1,21 @@
+// The statement as a PDF, which DOMjudge shows teams (it renders no LaTeX):
+// problem.en.tex on a page of make_problem's own, with the name, the limits
+// and the samples, rendered by the system's pdfLaTeX. The same problem gives
+// the same bytes on every run.
+#pragma once
+
+#include <string>
+
+#include "problem_facts.h"
+#include "problem_folder.h"
+
+struct StatementPdf {
+    std::string pdf;      // empty without a working pdfLaTeX
+    std::string warning;  // then why, and what to install
+};
+
+// Renders the statement in the folder `work`, which it owns. `$PDFLATEX`
+// names the program, else pdflatex in PATH. Throws ToolFault, with the
+// errors from TeX's log, when pdfLaTeX works but the statement does not
+// render.
+StatementPdf render_statement(const ProblemFolder& problem, const ProblemFacts& facts, const std::string& work);
