@@ -93,7 +93,7 @@ int make_problem(const std::string& problem_dir, const std::string& data_dir, co
     for (const OutputFile& file : package_files(problem, facts, data.cases, statement.pdf))
         place.add_file(file.path, file.bytes);
     const std::string warning = place.commit();
-    say("wrote " + package_summary() + " into " + place.target() + ", from " + data.set);
+    say("wrote " + package_summary(!statement.pdf.empty()) + " into " + place.target() + ", from " + data.set);
     if (!warning.empty()) {
         say(warning);
         return kStatusToolFault;

@@ -1,5 +1,6 @@
 #include "packages.h"
 
+#include "judging.h"
 #include "zip_archive.h"
 
 namespace {
@@ -7,6 +8,7 @@ namespace {
 constexpr const char* kName = "between";  // the problem's short name, lowercase letters as the format wants
 constexpr const char* kLegacy = "legacy";
 constexpr const char* kCurrent = "2025-09";
+constexpr const char* kCms = "cms";
 
 // Case k's name in the package: its number with two digits, as 01 .. 16.
 std::string two_digits(int k) {
@@ -55,6 +57,29 @@ std::vector<ZipMember> current_package(const ProblemFolder& problem, const Probl
     return files;
 }
 
+// The CMS task: the samples first (public), then the cases, as inputN.txt
+// and outputN.txt, with gen/GEN, which CMS 1.3 to 1.5 count the cases from.
+std::vector<ZipMember> cms_task(const ProblemFolder& problem, const ProblemFacts& facts,
+                                const std::vector<CaseFiles>& cases, const std::string& pdf) {
+    std::vector<std::string> ignored;
+    std::vector<std::pair<std::string, std::string>> tests;
+    for (const TestCase& sample : cases_in(problem, "data/sample", ignored))
+        tests.emplace_back(sample.input, sample.answer);
+    const std::size_t samples = tests.size();
+    for (const CaseFiles& c : cases) tests.emplace_back(c.input, c.answer + "\n");
+    std::vector<ZipMember> files{{"task.yaml", task_yaml_cms(facts, kName, tests.size(), samples)},
+                                 {"statement/statement.pdf", pdf}};
+    std::string gen = "# ST: 100\n";
+    for (std::size_t i = 0; i < tests.size(); ++i) {
+        const std::string n = std::to_string(i);
+        files.push_back({"input/input" + n + ".txt", tests[i].first});
+        files.push_back({"output/output" + n + ".txt", tests[i].second});
+        gen += "#COPY: input/input" + n + ".txt\n";
+    }
+    files.push_back({"gen/GEN", gen});
+    return files;
+}
+
 void add_folder(std::vector<OutputFile>& out, const std::string& folder, const std::vector<ZipMember>& files) {
     for (const ZipMember& file : files) out.push_back({folder + "/" + file.name, file.bytes});
 }
@@ -82,10 +107,18 @@ std::vector<OutputFile> package_files(const ProblemFolder& problem, const Proble
     out.push_back({legacy_dir + name + ".kpp", zip_archive(under(name, legacy))});
     add_folder(out, current_dir + name, current);
     out.push_back({current_dir + name + ".zip", zip_archive(current)});
+    if (!pdf.empty()) {
+        const std::vector<ZipMember> task = cms_task(problem, facts, cases, pdf);
+        const std::string cms_dir = std::string(kCms) + "/";
+        add_folder(out, cms_dir + name, task);
+        out.push_back({cms_dir + name + ".zip", zip_archive(under(name, task))});
+    }
     return out;
 }
 
-std::string package_summary() {
-    return "legacy/between/ with between.zip (DOMjudge) and between.kpp (Kattis), and 2025-09/between/ with "
-           "between.zip";
+std::string package_summary(bool with_cms) {
+    return std::string(
+               "legacy/between/ with between.zip (DOMjudge) and between.kpp (Kattis), 2025-09/between/ with "
+               "between.zip") +
+           (with_cms ? ", and the CMS task cms/between/ with between.zip" : "");
 }

@@ -8,6 +8,9 @@
 //   legacy/between.kpp    for Kattis: a zip holding the folder between/
 //   2025-09/between/      the 2025-09 format, for BAPCtools and newer tools
 //   2025-09/between.zip   those files at the zip's top
+//   cms/between/          a CMS task (italy_yaml), made only with the PDF,
+//                         which CMS requires
+//   cms/between.zip       a zip holding the folder between/
 #pragma once
 
 #include <string>
@@ -23,9 +26,10 @@ struct OutputFile {
 };
 
 // Every file of the output, in a fixed order; the same data, problem and PDF
-// give the same bytes. `pdf` may be empty: then no package has one.
+// give the same bytes. `pdf` may be empty: then no package has one, and
+// there is no CMS task.
 std::vector<OutputFile> package_files(const ProblemFolder& problem, const ProblemFacts& facts,
                                       const std::vector<CaseFiles>& cases, const std::string& pdf);
 
 // What the output holds, for the line make_problem prints when it is done.
-std::string package_summary();
+std::string package_summary(bool with_cms);

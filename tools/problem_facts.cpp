@@ -151,3 +151,24 @@ std::string yaml_2025_09(const ProblemFacts& facts) {
     yaml += "limits:\n  time_limit: " + facts.time_limit + "\n  memory: " + facts.memory + "\n";
     return yaml;
 }
+
+std::string task_yaml_cms(const ProblemFacts& facts, const std::string& name, std::size_t cases,
+                          std::size_t public_cases) {
+    std::string public_list;
+    for (std::size_t i = 0; i < public_cases; ++i) public_list += (i == 0 ? "" : ",") + std::to_string(i);
+    std::string yaml = "# Made by make_problem from the problem's problem.yaml and .timelimit.\n";
+    yaml += "name: " + yaml_value(name) + "\n";
+    yaml += "title: " + yaml_value(facts.name) + "\n";
+    yaml += "time_limit: " + facts.time_limit + "\n";
+    yaml += "memory_limit: " + facts.memory + "\n";
+    yaml += "# Standard input and output, not input.txt and output.txt.\n";
+    yaml += "infile: \"\"\noutfile: \"\"\n";
+    yaml += "primary_language: en\n";
+    yaml += "n_input: " + std::to_string(cases) + "\n";
+    yaml += "public_testcases: \"" + public_list + "\"\n";
+    yaml += "score_type: GroupMin\n";
+    yaml += "score_type_parameters: [[100, " + std::to_string(cases) + "]]\n";
+    yaml += "token_mode: disabled\n";
+    yaml += "feedback_level: full\n";
+    return yaml;
+}

@@ -29,3 +29,9 @@ ProblemFacts read_facts(const ProblemFolder& problem);
 
 // problem.yaml of the 2025-09 format, from the facts.
 std::string yaml_2025_09(const ProblemFacts& facts);
+
+// task.yaml of a CMS task named `name` with `cases` test cases, the first
+// `public_cases` of them public (the samples), all in one subtask of 100
+// points, so that no wrong answer that a sample rejects can score.
+std::string task_yaml_cms(const ProblemFacts& facts, const std::string& name, std::size_t cases,
+                          std::size_t public_cases);

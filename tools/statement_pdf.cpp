@@ -48,7 +48,7 @@ std::string tex_errors(const std::string& log) {
 }
 
 StatementPdf no_pdf(const std::string& why) {
-    return {"", "no statement PDF, so DOMjudge will show teams no statement: " + why +
+    return {"", "no statement PDF, so DOMjudge will show teams no statement and no CMS task is made: " + why +
                     "; to make one, install pdfLaTeX (" + kInstall + ")"};
 }
 

@@ -7,11 +7,13 @@
 # and the time limit. Each archive holds its folder's files in its layout;
 # the PDF's text holds the name, the limits and every sample; the manifest
 # lists every file written, as sha256sum checks it; the run names the set it
-# packaged; and a second run gives the same bytes.
+# packaged; and a second run gives the same bytes. With the PDF, a CMS task
+# holds the samples and the cases, and the facts in its task.yaml.
 # Takes -DMAKE_PROBLEM=<make_problem> -DDATA=<the folder gen filled>
 # -DEOL=lf|crlf (its line ends) -DSET=<the set's name, as make_problem says it>
 # -DPROBLEM=<the problem's folder> -DCASES=<the number of cases>
 # -DPDF=ON|OFF (whether pdfLaTeX is here) -DPDFTOTEXT=<pdftotext, or empty>
+# -DMODEL=<the model solution, built>
 # -DOUT=<a folder it owns>.
 cmake_minimum_required(VERSION 3.20)
 include("${CMAKE_CURRENT_LIST_DIR}/common.cmake")
@@ -22,7 +24,7 @@ endif()
 file(REMOVE_RECURSE "${OUT}")
 run_tool("${MAKE_PROBLEM}" "${DATA}" "${OUT}")
 expect_run(first_run 0 SAYS "wrote legacy/between/ with between.zip (DOMjudge) and between.kpp (Kattis)"
-    "and 2025-09/between/ with between.zip" "from the ${SET} set")
+    "2025-09/between/ with between.zip" "from the ${SET} set")
 report_failures("make_problem on ${DATA}")
 set(package "${OUT}/legacy/between")
 set(current "${OUT}/2025-09/between")
@@ -189,6 +191,91 @@ endfunction()
 expect_archive("${OUT}/legacy/between.zip" "${package}" "")
 expect_archive("${OUT}/legacy/between.kpp" "${package}" "between")
 expect_archive("${OUT}/2025-09/between.zip" "${current}" "")
+
+# The CMS task, where there is a PDF (CMS's loader requires a statement):
+# the samples, then the cases, as inputN.txt and outputN.txt; task.yaml with
+# the facts and one subtask over all; gen/GEN naming each; the same PDF; the
+# archive holding the folder; and every answer the model's.
+set(cms "${OUT}/cms/between")
+if(NOT PDF)
+    if(EXISTS "${cms}")
+        fail("a CMS task was made without a statement PDF")
+    endif()
+else()
+    file(GLOB samples RELATIVE "${package}" "${package}/data/sample/*.in")
+    list(SORT samples)
+    set(tests ${samples})
+    foreach(k RANGE 1 ${CASES})
+        set(nn "${k}")
+        if(k LESS 10)
+            set(nn "0${k}")
+        endif()
+        list(APPEND tests "data/secret/${nn}.in")
+    endforeach()
+    list(LENGTH samples public_count)
+    list(LENGTH tests count)
+    math(EXPR last "${count} - 1")
+    set(want_cms task.yaml statement/statement.pdf gen/GEN)
+    set(gen "# ST: 100\n")
+    set(public "")
+    foreach(i RANGE ${last})
+        list(GET tests ${i} input)
+        string(REGEX REPLACE "\\.in$" ".ans" answer "${input}")
+        list(APPEND want_cms input/input${i}.txt output/output${i}.txt)
+        string(APPEND gen "#COPY: input/input${i}.txt\n")
+        if(i LESS public_count)
+            list(APPEND public ${i})
+        endif()
+        foreach(pair "input/input${i}.txt;${input}" "output/output${i}.txt;${answer}")
+            list(GET pair 0 task_file)
+            list(GET pair 1 package_file)
+            file(SHA256 "${cms}/${task_file}" got)
+            file(SHA256 "${package}/${package_file}" want)
+            if(NOT got STREQUAL want)
+                fail("cms: ${task_file} is not the package's ${package_file}")
+            endif()
+        endforeach()
+        execute_process(COMMAND "${MODEL}" INPUT_FILE "${cms}/input/input${i}.txt" OUTPUT_VARIABLE output
+            RESULT_VARIABLE status)
+        file(READ "${cms}/output/output${i}.txt" expected)
+        string(REGEX MATCHALL "[^ \t\r\n]+" got_tokens "${output}")
+        string(REGEX MATCHALL "[^ \t\r\n]+" want_tokens "${expected}")
+        if(NOT status EQUAL 0 OR NOT got_tokens STREQUAL want_tokens)
+            fail("cms: the model answers input${i}.txt with [${got_tokens}], output${i}.txt holds [${want_tokens}]")
+        endif()
+    endforeach()
+    file(GLOB_RECURSE cms_files LIST_DIRECTORIES false RELATIVE "${cms}" "${cms}/*")
+    list(SORT cms_files)
+    list(SORT want_cms)
+    if(NOT cms_files STREQUAL want_cms)
+        fail("cms holds [${cms_files}], not [${want_cms}]")
+    endif()
+    file(READ "${cms}/gen/GEN" got_gen)
+    if(NOT got_gen STREQUAL gen)
+        fail("cms: gen/GEN is [${got_gen}], not [${gen}]")
+    endif()
+    file(SHA256 "${cms}/statement/statement.pdf" got)
+    file(SHA256 "${package}/${pdf}" want)
+    if(NOT got STREQUAL want)
+        fail("cms: statement/statement.pdf is not the package's PDF")
+    endif()
+    list(JOIN public "," public)
+    set(lines ${legacy_yaml})
+    list(FILTER lines INCLUDE REGEX "^(name|  memory): ")
+    list(TRANSFORM lines REPLACE "^name: " "title: ")
+    list(TRANSFORM lines REPLACE "^  memory: " "memory_limit: ")
+    set(want_task ${lines} "name: between" "time_limit: ${time_limit}" "infile: \"\"" "outfile: \"\""
+        "primary_language: en" "n_input: ${count}" "public_testcases: \"${public}\"" "score_type: GroupMin"
+        "score_type_parameters: [[100, ${count}]]" "token_mode: disabled" "feedback_level: full")
+    file(STRINGS "${cms}/task.yaml" task)
+    list(FILTER task EXCLUDE REGEX "^#")
+    list(SORT task)
+    list(SORT want_task)
+    if(NOT task STREQUAL want_task)
+        fail("cms: task.yaml holds [${task}], not the facts [${want_task}]")
+    endif()
+    expect_archive("${OUT}/cms/between.zip" "${cms}" "between")
+endif()
 
 # The manifest: every file written but itself, each with its SHA-256.
 file(GLOB_RECURSE written LIST_DIRECTORIES false RELATIVE "${OUT}" "${OUT}/*")
