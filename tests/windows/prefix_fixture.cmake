@@ -3,15 +3,13 @@
 # wine.prefix, makes the prefix if it is not made, before any test can race
 # another to make it; its cleanup, wine.shutdown, waits for the prefix's wine
 # server, which writes the registry as it ends, so that nothing of wine
-# outlives the run. The build makes the prefix too (the target wine_prefix),
-# while it compiles, so that a first run need not wait for it.
+# outlives the run.
 # Sets wine_env, the environment of a test that runs wine.
 macro(add_wine_fixture)
     set(wine_env "WINEPREFIX=${GEN_WINE_PREFIX}" "WINEDEBUG=-all")
-    set(make_prefix "${CMAKE_COMMAND}" "-DWINE=${GEN_WINE}" "-DPREFIX=${GEN_WINE_PREFIX}"
-        -P "${PROJECT_SOURCE_DIR}/cmake/wine_prefix.cmake")
-    add_custom_target(wine_prefix ALL COMMAND ${make_prefix} VERBATIM)
-    add_test(NAME wine.prefix COMMAND ${make_prefix})
+    add_test(NAME wine.prefix
+        COMMAND "${CMAKE_COMMAND}" "-DWINE=${GEN_WINE}" "-DPREFIX=${GEN_WINE_PREFIX}"
+            -P "${PROJECT_SOURCE_DIR}/cmake/wine_prefix.cmake")
     set_tests_properties(wine.prefix PROPERTIES FIXTURES_SETUP wine)
     add_test(NAME wine.shutdown COMMAND "${GEN_WINESERVER}" --wait)
     set_tests_properties(wine.shutdown PROPERTIES FIXTURES_CLEANUP wine ENVIRONMENT "${wine_env}")
