@@ -1,5 +1,5 @@
 # Checks of a folder as a user receives it, unpacked or installed: what it
-# holds, and that its guide speaks of those files.
+# holds, that its guide speaks of those files, and what its program writes.
 
 # expect_tree(DIR FILE...): DIR holds exactly the files FILE... (paths relative
 # to DIR) and the folders they need; any other file, folder or link, in any
@@ -72,5 +72,18 @@ function(expect_guide_silent_on_sums guide)
     string(FIND "${text}" ".sha256" at)
     if(NOT at EQUAL -1)
         message(FATAL_ERROR "${guide} names a checksum list, but none is shipped:\n${text}")
+    endif()
+endfunction()
+
+# expect_shipped_run(DATA TOP SUMS): the shipped program (GEN), run in the
+# empty folder DATA, writes exactly the case files and silently, and they are
+# the set of the list TOP/SUMS, where one is shipped (SUMS not empty).
+function(expect_shipped_run data top sums)
+    fresh_folder("${data}")
+    run_gen("${data}")
+    expect_clean_exit()
+    expect_entries("${data}" ${CASE_FILES})
+    if(sums)
+        expect_listed_sums("${data}" "${top}/${sums}")
     endif()
 endfunction()
