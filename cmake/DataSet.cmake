@@ -13,3 +13,13 @@ else()
         set(GEN_DATA_SET "")
     endif()
 endif()
+
+# gen_add_data_target(TARGET DIR COMMAND...): the target TARGET writes a data
+# set into DIR by running COMMAND (a gen, or what runs one) in it.
+function(gen_add_data_target target dir)
+    add_custom_target(${target}
+        COMMAND "${CMAKE_COMMAND}" -E make_directory "${dir}"
+        COMMAND "${CMAKE_COMMAND}" -E chdir "${dir}" ${ARGN}
+        COMMENT "Writing the judging data into ${dir}"
+        VERBATIM)
+endfunction()

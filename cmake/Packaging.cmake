@@ -43,8 +43,25 @@ else()
     set(guide_template guide-linux.txt.in)
 endif()
 # The guide gives the paths a user types: the package's folder and the
-# destinations above.
+# destinations above. Where checksums/ has no list for this C library's set
+# (cmake/DataSet.cmake), none is shipped and the Linux guide names none.
 set(GEN_SUMS_NAME "${GEN_DATA_SET}.sha256")
+if(GEN_DATA_SET)
+    set(GEN_GUIDE_SUMS_ENTRY "\n  the checksum list:   ${GEN_SUMS_DESTINATION}/${GEN_SUMS_NAME}")
+    string(CONCAT GEN_GUIDE_CHECKING
+        "In the folder that received the files:\n\n"
+        "  sha256sum -c /path/to/${GEN_PACKAGE_FOLDER}/${GEN_SUMS_DESTINATION}/${GEN_SUMS_NAME}\n\n"
+        "All 32 lines must end in OK. Every run of this program writes the same bytes.\n"
+        "The Windows program, gen.exe, writes another set, equally valid, and ships\n"
+        "the list of that set: check each set against its own program's list.")
+else()
+    set(GEN_GUIDE_SUMS_ENTRY "")
+    string(CONCAT GEN_GUIDE_CHECKING
+        "Every run of this program writes the same bytes: run it twice and compare.\n"
+        "Its C library draws a set of its own, for which no checksum list is\n"
+        "published, so none comes with it. The Windows program, gen.exe, and the\n"
+        "Linux program built with glibc each ship the list of their set.")
+endif()
 set(guide "${CMAKE_BINARY_DIR}/packaging/README.txt")
 configure_file("${PROJECT_SOURCE_DIR}/packaging/${guide_template}" "${guide}" @ONLY)
 

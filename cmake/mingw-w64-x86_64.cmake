@@ -8,10 +8,16 @@ set(triple x86_64-w64-mingw32)
 # Debian ships each compiler in two thread models; the test suite's GoogleTest
 # needs std::mutex, which only the POSIX one has. The program uses no threads.
 # (GoogleTest's project also enables C.)
-find_program(GEN_MINGW_CC NAMES ${triple}-gcc-posix ${triple}-gcc REQUIRED)
-find_program(GEN_MINGW_CXX NAMES ${triple}-g++-posix ${triple}-g++ REQUIRED)
-set(CMAKE_C_COMPILER "${GEN_MINGW_CC}")
-set(CMAKE_CXX_COMPILER "${GEN_MINGW_CXX}")
+find_program(GEN_MINGW_CC NAMES ${triple}-gcc-posix ${triple}-gcc)
+find_program(GEN_MINGW_CXX NAMES ${triple}-g++-posix ${triple}-g++)
+if(EXISTS "${GEN_MINGW_CC}" AND EXISTS "${GEN_MINGW_CXX}")  # (not a compiler removed since)
+    set(CMAKE_C_COMPILER "${GEN_MINGW_CC}")
+    set(CMAKE_CXX_COMPILER "${GEN_MINGW_CXX}")
+else()
+    # The top CMakeLists.txt then builds nothing: a test build reports its
+    # suite as skipped, any other build stops with this.
+    set(GEN_TOOLCHAIN_MISSING "mingw-w64 is not installed (Debian: apt-get install g++-mingw-w64-x86-64)")
+endif()
 
 set(CMAKE_FIND_ROOT_PATH /usr/${triple})
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
@@ -28,6 +34,6 @@ set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
 set(GEN_WINDOWS_CRT msvcrt)
 
 find_program(GEN_WINE wine)
-if(GEN_WINE)
+if(EXISTS "${GEN_WINE}")
     set(CMAKE_CROSSCOMPILING_EMULATOR "${GEN_WINE}")
 endif()

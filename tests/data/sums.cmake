@@ -1,16 +1,13 @@
-# expect_listed_sums(DIR LIST): the thirty-two case files in DIR must be the
-# ones LIST describes. LIST must be byte for byte what `sha256sum` prints for
+# expect_listed_sums(DIR LIST): the case files in DIR must be the ones LIST
+# describes (the script is given -DCASES=<the number of cases>). LIST must be byte for byte what `sha256sum` prints for
 # them in the order the program writes them: per file the lowercase SHA-256,
 # two spaces, the name and a line feed. Each malformed line and each file
 # whose bytes differ is reported by its file's name.
-function(expect_listed_sums dir list)
-    set(written "")
-    foreach(k RANGE 1 16)
-        list(APPEND written ".${k}.in" ".${k}.out")
-    endforeach()
+include("${CMAKE_CURRENT_LIST_DIR}/../case_names.cmake")
 
+function(expect_listed_sums dir list)
     set(from_data "")
-    foreach(name ${written})
+    foreach(name ${CASE_FILES_IN_ORDER})
         if(EXISTS "${dir}/${name}" AND NOT IS_DIRECTORY "${dir}/${name}")
             file(SHA256 "${dir}/${name}" hash)
             string(APPEND from_data "${hash}  ${name}\n")
@@ -28,14 +25,15 @@ function(expect_listed_sums dir list)
     string(REGEX MATCHALL "[^\n]*\n" lines "${text}")
     string(REGEX REPLACE "[^\n]*\n" "" unterminated "${text}")
     list(LENGTH lines count)
-    if(NOT count EQUAL 32 OR NOT unterminated STREQUAL "")
-        message(FATAL_ERROR "${list}: expected 32 lines, each ended by a line feed; it holds ${count}"
+    if(NOT count EQUAL CASE_FILE_COUNT OR NOT unterminated STREQUAL "")
+        message(FATAL_ERROR "${list}: expected ${CASE_FILE_COUNT} lines, each ended by a line feed; it holds ${count}"
                             " and [${unterminated}] after the last")
     endif()
     set(problems "")
-    foreach(i RANGE 31)
+    math(EXPR last "${CASE_FILE_COUNT} - 1")
+    foreach(i RANGE ${last})
         list(GET lines ${i} line)
-        list(GET written ${i} name)
+        list(GET CASE_FILES_IN_ORDER ${i} name)
         math(EXPR number "${i} + 1")
         set(hash_length 0)
         if(line MATCHES "^([0-9a-f]+)  ([^\n]*)\n$")

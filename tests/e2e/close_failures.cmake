@@ -8,30 +8,27 @@
 # instead of the others (they need prlimit, from util-linux).
 # Where FUSE cannot be used here, it says so and CTest counts it as skipped.
 include("${CMAKE_CURRENT_LIST_DIR}/common.cmake")
+include("${CMAKE_CURRENT_LIST_DIR}/fault_case.cmake")
 
-# A file in the middle of the run; the last file, which only the exit closes;
-# a refused close followed at once by a file that cannot be created. Under a
-# limit: a file in the middle when no descriptor is left for the duplicate that
-# the check closes (`prlimit --nofile=1`, standard input and output closed).
-set(cases middle last then_refused)
-set(limited_cases no_spare)
-set(middle_closes ".5.in=EDQUOT")
-set(middle_expected_err "gen: cannot write .5.in: Disk quota exceeded\n")
-set(last_closes ".16.out=EIO")
-set(last_expected_err "gen: cannot write .16.out: Input/output error\n")
-set(then_refused_closes ".8.in=ENOSPC")
-set(then_refused_folders ".8.out")
-string(CONCAT then_refused_expected_err
+# Each case's arguments for run_fault_case. A file in the middle of the run;
+# the last file, which only the exit closes; a refused close followed at once
+# by a file that cannot be created. Under a limit: a file in the middle when
+# no descriptor is left for the duplicate that the check closes
+# (`prlimit --nofile=1`, standard input and output closed).
+set(middle CLOSES .5.in=EDQUOT STATUS 1 ERR "gen: cannot write .5.in: Disk quota exceeded\n")
+set(last CLOSES .16.out=EIO STATUS 1 ERR "gen: cannot write .16.out: Input/output error\n")
+string(CONCAT then_refused_err
     "gen: cannot write .8.in: No space left on device\n"
     "gen: cannot write .8.out: Is a directory\n")
-set(no_spare_closes ".5.in=EDQUOT")
-set(no_spare_limit 1)
-set(no_spare_expected_err "gen: cannot write .5.in: Disk quota exceeded\n")
+set(then_refused CLOSES .8.in=ENOSPC FOLDERS .8.out STATUS 1 ERR "${then_refused_err}")
+set(no_spare CLOSES .5.in=EDQUOT LIMIT 1 CLOSING "<&- >&-" STATUS 1
+    ERR "gen: cannot write .5.in: Disk quota exceeded\n")
 
 if(UNDER_LIMIT)
-    set(cases ${limited_cases})
+    set(cases no_spare)
     set(test_name e2e.close_failures_no_spare)
 else()
+    set(cases middle last then_refused)
     set(test_name e2e.close_failures)
 endif()
 
@@ -63,7 +60,8 @@ file(MAKE_DIRECTORY "${mnt}")
 
 set(rules "")
 foreach(case ${cases})
-    foreach(rule ${${case}_closes})
+    cmake_parse_arguments(spec "DEFER" "${fault_case_values}" "${fault_case_lists}" ${${case}})
+    foreach(rule ${spec_CLOSES})
         list(APPEND rules "/${case}/${rule}")
     endforeach()
 endforeach()
@@ -78,20 +76,8 @@ endif()
 # Nothing between the mount and the unmount may stop the script: run gen and
 # copy each case's folder out of the mount, and check the copies afterwards.
 foreach(case ${cases})
-    set(dir "${mnt}/${case}")
-    execute_process(COMMAND "${CMAKE_COMMAND}" -E make_directory "${dir}")
-    foreach(folder ${${case}_folders})
-        execute_process(COMMAND "${CMAKE_COMMAND}" -E make_directory "${dir}/${folder}")
-    endforeach()
-    if(${case}_limit)
-        run_gen_limited("${dir}" ${${case}_limit} "<&- >&-")
-    else()
-        run_gen("${dir}")
-    endif()
-    set(${case}_out "${gen_out}")
-    set(${case}_err "${gen_err}")
-    set(${case}_status "${gen_status}")
-    execute_process(COMMAND "${CMAKE_COMMAND}" -E copy_directory "${dir}" "${WORK}/${case}"
+    run_fault_case(${case} IN "${mnt}/${case}" DEFER ${${case}})
+    execute_process(COMMAND "${CMAKE_COMMAND}" -E copy_directory "${mnt}/${case}" "${WORK}/${case}"
                     RESULT_VARIABLE ${case}_copied)
 endforeach()
 execute_process(COMMAND "${FUSERMOUNT}" -u "${mnt}" RESULT_VARIABLE unmounted ERROR_VARIABLE unmount_err)
@@ -101,21 +87,8 @@ if(NOT unmounted EQUAL 0)
 endif()
 
 foreach(case ${cases})
-    if(NOT ${case}_status STREQUAL "1" OR NOT ${case}_out STREQUAL "" OR NOT ${case}_err STREQUAL ${case}_expected_err)
-        message(FATAL_ERROR "${case}: expected status 1 and on standard error\n[${${case}_expected_err}]\n"
-                            "got status ${${case}_status}\nstandard output: [${${case}_out}]\n"
-                            "standard error: [${${case}_err}]")
-    endif()
     if(NOT ${case}_copied EQUAL 0)
         message(FATAL_ERROR "${case}: could not copy the files out of the mount")
     endif()
-    expect_entries("${WORK}/${case}" ${CASE_FILES})
-    set(failed ${${case}_folders})
-    foreach(rule ${${case}_closes})
-        string(REGEX REPLACE "=.*" "" name "${rule}")
-        list(APPEND failed "${name}")
-    endforeach()
-    set(written ${CASE_FILES})
-    list(REMOVE_ITEM written ${failed})
-    expect_same_case_files("${WORK}/${case}" "${REFERENCE}" ${written})
+    check_fault_case(${case} "${WORK}/${case}")
 endforeach()

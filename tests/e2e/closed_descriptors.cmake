@@ -5,28 +5,14 @@
 # folder in place of .1.in is the case that shows it.
 # -DPLATFORM=linux|windows picks the reason (folder_reason in common.cmake).
 include("${CMAKE_CURRENT_LIST_DIR}/common.cmake")
+include("${CMAKE_CURRENT_LIST_DIR}/fault_case.cmake")
 
 folder_reason(folder_reason)
-find_program(SH sh REQUIRED)
-
-set(closings "" ">&-" "<&-" "<&- >&-")
-foreach(closing IN LISTS closings)
-    set(dir "${WORK}/run")
-    fresh_folder("${dir}")
-    file(MAKE_DIRECTORY "${dir}/.1.in")
-    execute_process(
-        COMMAND "${SH}" -c "exec \"$@\" ${closing}" sh ${EMULATOR} "${GEN}"
-        WORKING_DIRECTORY "${dir}"
-        OUTPUT_VARIABLE out
-        ERROR_VARIABLE err
-        RESULT_VARIABLE status)
-    if(NOT status STREQUAL "1" OR NOT out STREQUAL "" OR NOT err STREQUAL "gen: cannot write .1.in: ${folder_reason}\n")
-        message(FATAL_ERROR "started with [${closing}]: expected status 1 and on standard error\n"
-                            "[gen: cannot write .1.in: ${folder_reason}\n]\ngot status ${status}\n"
-                            "standard output: [${out}]\nstandard error: [${err}]")
-    endif()
-    set(written ${CASE_FILES})
-    list(REMOVE_ITEM written ".1.in")
-    expect_entries("${dir}" ${CASE_FILES})
-    expect_same_case_files("${dir}" "${REFERENCE}" ${written})
+set(closed_none "")
+set(closed_output ">&-")
+set(closed_input "<&-")
+set(closed_both "<&- >&-")
+foreach(case closed_none closed_output closed_input closed_both)
+    run_fault_case(${case} CLOSING "${${case}}" FOLDERS .1.in STATUS 1
+        ERR "gen: cannot write .1.in: ${folder_reason}\n")
 endforeach()

@@ -1,7 +1,8 @@
 # Helpers for the end-to-end scripts, which run the built program the way a
 # problem setter does: in a folder of its own, with nothing on the command line.
-# Each script is given -DGEN=<program>, -DWORK=<a folder it owns> and, when the
-# program is built for another platform, -DEMULATOR=<what runs it here>.
+# Each script is given -DGEN=<program>, -DWORK=<a folder it owns>,
+# -DCASES=<the number of cases> and, when the program is built for another
+# platform, -DEMULATOR=<what runs it here>.
 cmake_minimum_required(VERSION 3.20)
 
 foreach(required GEN WORK)
@@ -9,13 +10,7 @@ foreach(required GEN WORK)
         message(FATAL_ERROR "${CMAKE_CURRENT_LIST_FILE}: -D${required}=... is required")
     endif()
 endforeach()
-
-# The thirty-two names a run writes, in the order `file(GLOB)` lists them.
-set(CASE_FILES "")
-foreach(k RANGE 1 16)
-    list(APPEND CASE_FILES ".${k}.in" ".${k}.out")
-endforeach()
-list(SORT CASE_FILES)
+include("${CMAKE_CURRENT_LIST_DIR}/../case_names.cmake")
 
 # The C runtime's reason for refusing to open a folder as a file for writing,
 # for -DPLATFORM=linux|windows: the Windows runtime (under wine too) says
@@ -35,35 +30,31 @@ function(fresh_folder dir)
     file(MAKE_DIRECTORY "${dir}")
 endfunction()
 
-# Runs the program in `dir`; sets gen_out, gen_err and gen_status.
+# run_gen(DIR [CLOSING redirections] [LIMIT n]): runs the program in DIR;
+# sets gen_out, gen_err and gen_status. CLOSING is what a shell does to the
+# standard streams just before the start (such as ">&-"); LIMIT starts it
+# under `prlimit --nofile=<n>` (needs PRLIMIT, the caller's find_program):
+# a shell started under the limit could not even load its C library. Standard
+# input is otherwise the null device, so that the free descriptors are the
+# same in every start.
 function(run_gen dir)
+    cmake_parse_arguments(PARSE_ARGV 1 arg "" "CLOSING;LIMIT" "")
+    set(command ${EMULATOR} "${GEN}")
+    if(arg_LIMIT)
+        set(command "${PRLIMIT}" "--nofile=${arg_LIMIT}" -- "${GEN}")
+    endif()
+    if(arg_CLOSING OR arg_LIMIT)
+        find_program(SH sh REQUIRED)
+        set(command "${SH}" -c "exec \"$@\" ${arg_CLOSING}" sh ${command})
+    endif()
     execute_process(
-        COMMAND ${EMULATOR} "${GEN}"
-        WORKING_DIRECTORY "${dir}"
-        OUTPUT_VARIABLE out
-        ERROR_VARIABLE err
-        RESULT_VARIABLE status)
-    set(gen_out "${out}" PARENT_SCOPE)
-    set(gen_err "${err}" PARENT_SCOPE)
-    set(gen_status "${status}" PARENT_SCOPE)
-endfunction()
-
-# Runs the program in `dir` under `prlimit --nofile=<limit>`, after the shell
-# redirections `closing` (such as ">&-"); standard input is otherwise the null
-# device, so that the free descriptors are the same in every start. Sets
-# gen_out, gen_err and gen_status. The shell closes the streams and prlimit
-# lowers the limit just before gen starts: a shell started under the limit
-# could not even load its C library. Needs PRLIMIT, the caller's find_program.
-function(run_gen_limited dir limit closing)
-    find_program(SH sh REQUIRED)
-    execute_process(
-        COMMAND "${SH}" -c "exec \"$@\" ${closing}" sh "${PRLIMIT}" "--nofile=${limit}" -- "${GEN}"
+        COMMAND ${command}
         WORKING_DIRECTORY "${dir}"
         INPUT_FILE /dev/null
         OUTPUT_VARIABLE out
         ERROR_VARIABLE err
         RESULT_VARIABLE status
-        TIMEOUT 60)  # a runtime that cannot start under the limit may hang
+        TIMEOUT 60)  # a runtime that cannot start under a descriptor limit may hang
     set(gen_out "${out}" PARENT_SCOPE)
     set(gen_err "${err}" PARENT_SCOPE)
     set(gen_status "${status}" PARENT_SCOPE)

@@ -5,7 +5,8 @@
 # the installed program, run in an empty folder, writes the set of the
 # installed list.
 # Takes -DBUILD=<build folder> -DBUILD_CONFIG=<config> -DWORK=<folder>
-# -DPROGRAM, -DGUIDE, -DLICENSE, -DSUMS=<each file's path below the prefix>.
+# -DPROGRAM, -DGUIDE, -DLICENSE, -DSUMS=<each file's path below the prefix;
+# SUMS empty where no checksum list is shipped> and -DCASES.
 set(stage "${WORK}/stage")
 set(prefix "${stage}/usr/local")
 set(GEN "${prefix}/${PROGRAM}")
@@ -24,12 +25,13 @@ if(NOT status EQUAL 0)
     message(FATAL_ERROR "cmake --install failed (status ${status}):\n${install_output}")
 endif()
 
-expect_tree("${stage}" "usr/local/${PROGRAM}" "usr/local/${GUIDE}" "usr/local/${LICENSE}" "usr/local/${SUMS}")
-expect_guide_names("${prefix}/${GUIDE}" "${PROGRAM}" "${SUMS}")
+set(installed "usr/local/${PROGRAM}" "usr/local/${GUIDE}" "usr/local/${LICENSE}")
+if(SUMS)
+    list(APPEND installed "usr/local/${SUMS}")
+else()
+    expect_guide_silent_on_sums("${prefix}/${GUIDE}")
+endif()
+expect_tree("${stage}" ${installed})
+expect_guide_names("${prefix}/${GUIDE}" "${PROGRAM}" ${SUMS})
 
-set(data "${WORK}/data")
-fresh_folder("${data}")
-run_gen("${data}")
-expect_clean_exit()
-expect_entries("${data}" ${CASE_FILES})
-expect_listed_sums("${data}" "${prefix}/${SUMS}")
+expect_shipped_run("${WORK}/data" "${prefix}" "${SUMS}")

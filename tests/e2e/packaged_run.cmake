@@ -5,8 +5,9 @@
 # empty folder, writes the set that list describes.
 # Takes -DCPACK=<cpack> -DCPACK_CONFIG=<CPackConfig.cmake> -DBUILD_CONFIG=<config>
 # -DWORK=<folder> -DPACKAGE=<archive's file name> -DTOP=<its top folder, or empty>
-# -DPROGRAM, -DGUIDE, -DLICENSE, -DSUMS=<each file's path below the top>
-# and -DEMULATOR as the other scripts.
+# -DPROGRAM, -DGUIDE, -DLICENSE, -DSUMS=<each file's path below the top; SUMS
+# empty where checksums/ has no list for this C library, and none is shipped>
+# and the arguments of the other end-to-end scripts.
 set(unpacked "${WORK}/unpacked")
 if(TOP)
     set(unpacked_top "${unpacked}/${TOP}")
@@ -36,7 +37,7 @@ endif()
 file(MAKE_DIRECTORY "${unpacked}")
 execute_process(COMMAND "${CMAKE_COMMAND}" -E tar xf "${archive}"
     WORKING_DIRECTORY "${unpacked}" COMMAND_ERROR_IS_FATAL ANY)
-set(shipped "${PROGRAM}" "${GUIDE}" "${LICENSE}" "${SUMS}")
+set(shipped "${PROGRAM}" "${GUIDE}" "${LICENSE}" ${SUMS})
 set(in_archive ${shipped})
 if(TOP)
     list(TRANSFORM in_archive PREPEND "${TOP}/")
@@ -61,13 +62,15 @@ foreach(path ${shipped})
     list(APPEND named "${path}")
 endforeach()
 string(REPLACE "/" "${separator}" typed_program "${typed_folder}${PROGRAM}")
-string(REPLACE "/" "${separator}" typed_sums "${typed_folder}${SUMS}")
-expect_guide_names("${unpacked_top}/${GUIDE}" ${named} "${typed_program}" "${typed_sums}")
+set(typed_sums "")
+if(SUMS)
+    string(REPLACE "/" "${separator}" typed_sums "${typed_folder}${SUMS}")
+else()
+    expect_guide_silent_on_sums("${unpacked_top}/${GUIDE}")
+endif()
+expect_guide_names("${unpacked_top}/${GUIDE}" ${named} "${typed_program}" ${typed_sums})
 
-set(data "${WORK}/data")
-fresh_folder("${data}")
-run_gen("${data}")
-expect_clean_exit()
-expect_entries("${data}" ${CASE_FILES})
-expect_listed_sums("${data}" "${unpacked_top}/${SUMS}")
-expect_sha256sum_ok("${data}" "${unpacked_top}/${SUMS}")
+expect_shipped_run("${WORK}/data" "${unpacked_top}" "${SUMS}")
+if(SUMS)
+    expect_sha256sum_ok("${WORK}/data" "${unpacked_top}/${SUMS}")
+endif()

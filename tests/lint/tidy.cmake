@@ -21,10 +21,30 @@ expect_finding("a strcmp result used as a boolean" "[bugprone-suspicious-string-
 if(NOT EXISTS "${BUILD}/compile_commands.json")
     message(FATAL_ERROR "${BUILD}/compile_commands.json is missing")
 endif()
+# run-clang-tidy checks the files in the order of the compile database, a
+# few at a time; the tests' files, under GoogleTest, take longest, so a copy
+# of the database lists them first, or the last of them would start late.
+file(READ "${BUILD}/compile_commands.json" database)
+string(JSON count LENGTH "${database}")
+math(EXPR last "${count} - 1")
+set(first "")
+set(then "")
+foreach(i RANGE ${last})
+    string(JSON entry GET "${database}" ${i})
+    string(JSON file GET "${entry}" file)
+    if(file MATCHES "/tests/")
+        string(APPEND first "${entry},\n")
+    else()
+        string(APPEND then "${entry},\n")
+    endif()
+endforeach()
+string(REGEX REPLACE ",\n$" "" entries "${first}${then}")
+file(WRITE "${SCRATCH}/database/compile_commands.json" "[\n${entries}\n]\n")
+
 # run-clang-tidy checks every source file of the build that lies in src/, tests/, tools/ or
 # problem/, in parallel, and fails if any has a finding; clang-tidy finds the
 # repository's .clang-tidy above each file.
 string(REGEX REPLACE "([][.+*?^$()|\\])" "\\\\\\1" source_regex "${SOURCE}")
 expect_success("clang-tidy has findings"
-    "${RUN_CLANG_TIDY}" -quiet -clang-tidy-binary "${CLANG_TIDY}" -p "${BUILD}"
+    "${RUN_CLANG_TIDY}" -quiet -clang-tidy-binary "${CLANG_TIDY}" -p "${SCRATCH}/database"
     "^${source_regex}/(src|tests|tools|problem)/")

@@ -1,6 +1,7 @@
 // The two files of a case, byte for byte, for cases small enough to check by eye.
 #include <gtest/gtest.h>
 
+#include "answer_rows.h"
 #include "written_files.h"
 
 namespace {
@@ -19,10 +20,10 @@ TEST(InputFile, RepeatedValuesAreWrittenAsOftenAsTheyOccur) {
 }
 
 TEST(AnswerFile, IsJustTheNumberWithoutALineEnd) {
-    EXPECT_EQ(answer_file_of(7, 9), "1");
-    EXPECT_EQ(answer_file_of(6, 800), "793");
-    EXPECT_EQ(answer_file_of(41, 42), "-1");
-    EXPECT_EQ(answer_file_of(1, 1000), "998");
+    for (const AnswerRow& row : kAnswerRows) {
+        SCOPED_TRACE(row.what);
+        EXPECT_EQ(answer_file_of(row.L, row.U), row.bytes);
+    }
 }
 
 }  // namespace

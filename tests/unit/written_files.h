@@ -1,5 +1,6 @@
 // The bytes the writers put in a case's files, captured through a file opened
-// in binary mode (so no line-end translation hides what was written).
+// in binary mode and read back whole (so no line-end translation hides what
+// was written).
 #pragma once
 
 #include <gtest/gtest.h>
@@ -12,6 +13,7 @@
 #include "answer_file.h"
 #include "case.h"
 #include "input_file.h"
+#include "read_file.h"
 
 // A scratch file in the working folder, named after the running test. Not
 // tmpfile(): wine's picks the same names in processes started together, and
@@ -25,13 +27,11 @@ inline std::string scratch_file_name() {
 template <typename Write>
 std::string captured_output(Write write) {
     const std::string name = scratch_file_name();
-    std::FILE* file = std::fopen(name.c_str(), "w+b");
+    std::FILE* file = std::fopen(name.c_str(), "wb");
     if (file == nullptr) throw std::runtime_error("cannot create " + name);
     write(file);
-    std::rewind(file);
-    std::string bytes;
-    for (int c = 0; (c = std::fgetc(file)) != EOF;) bytes += static_cast<char>(c);
-    std::fclose(file);
+    if (std::fclose(file) != 0) throw std::runtime_error("cannot write " + name);
+    std::string bytes = read_file(name);
     std::remove(name.c_str());
     return bytes;
 }

@@ -1,0 +1,27 @@
+# Makes the wine prefix PREFIX unless it is already made. Trees and runs may
+# share a prefix, so the making is locked; a prefix left half made (by a run
+# that was stopped) is made again. Making one reports on standard error even
+# with WINEDEBUG=-all, which is shown only when it fails.
+# Takes -DWINE=<wine> -DPREFIX=<folder>; run_under_wine.cmake includes it.
+cmake_minimum_required(VERSION 3.20)
+
+if(NOT WINE)
+    message(FATAL_ERROR "wine is needed to run Windows programs here (Debian: apt-get install wine wine64)")
+endif()
+set(made "${PREFIX}/.made")
+get_filename_component(parent "${PREFIX}" DIRECTORY)
+file(MAKE_DIRECTORY "${parent}")
+file(LOCK "${PREFIX}.lock" TIMEOUT 600)
+if(NOT EXISTS "${made}")
+    file(REMOVE_RECURSE "${PREFIX}")
+    set(ENV{WINEPREFIX} "${PREFIX}")
+    set(ENV{WINEDEBUG} "-all")
+    execute_process(COMMAND "${WINE}" wineboot --init
+        RESULT_VARIABLE status OUTPUT_VARIABLE chatter ERROR_VARIABLE chatter)
+    if(NOT status EQUAL 0)
+        file(LOCK "${PREFIX}.lock" RELEASE)
+        message(FATAL_ERROR "making the wine prefix ${PREFIX} failed (status ${status}):\n${chatter}")
+    endif()
+    file(TOUCH "${made}")
+endif()
+file(LOCK "${PREFIX}.lock" RELEASE)
