@@ -76,7 +76,9 @@ void compile_all(const std::vector<Build>& builds, const std::string& scratch, c
             cached[i] = (fs::path(cache) / cache_key(key_argv, builds[i].source)).string();
             if (copy_whole(cached[i], builds[i].binary)) continue;
         }
-        Command command{key_argv, scratch};
+        Command command;
+        command.argv = key_argv;
+        command.tmpdir = scratch;
         for (const std::string& arg : {std::string("-o"), builds[i].binary, builds[i].source})
             command.argv.push_back(arg);
         runs[i] = std::async(std::launch::async, [command] { return run_program(command, "", kCompileLimits); });

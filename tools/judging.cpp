@@ -34,7 +34,9 @@ std::string trimmed(const std::string& text) {
 }
 
 ProgramRun run(const Program& program, const TestCase& c) {
-    return run_program({{program.binary}, ""}, c.input, kJudgeLimits);
+    Command command;
+    command.argv = {program.binary};
+    return run_program(command, c.input, kJudgeLimits);
 }
 
 [[noreturn]] void failed(const Program& program, const TestCase& c, const ProgramRun& run) {

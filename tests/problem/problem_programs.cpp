@@ -10,7 +10,9 @@ constexpr RunLimits kLimits{std::chrono::seconds(10), 1U << 20U};
 }  // namespace
 
 ProgramRun run_on(const char* program, const std::string& input) {
-    return run_program({{program}, ""}, input, kLimits);
+    Command command;
+    command.argv = {program};
+    return run_program(command, input, kLimits);
 }
 
 std::string validator_rejection(const std::string& input) {
