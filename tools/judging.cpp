@@ -1,10 +1,15 @@
 #include "judging.h"
 
+#include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <chrono>
+#include <exception>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <sstream>
+#include <thread>
 
 #include "compile.h"
 #include "faults.h"
@@ -103,32 +108,72 @@ bool Judgement::data_sound() const {
     return true;
 }
 
+namespace {
+
+// One case judged: the validator, then the model and each wrong answer.
+// Each case writes only its own elements, so no two threads share one (the
+// flags are chars, since a vector<bool> packs its elements into shared words).
+struct Verdicts {
+    std::vector<char> model_agrees;
+    std::vector<std::vector<char>> rejects;  // per wrong answer, per case
+};
+
+void judge_case(const ProblemPrograms& programs, const TestCase& c, std::size_t i, Judgement& j, Verdicts& v) {
+    const ProgramRun check = run(programs.validator, c);
+    if (check.exited_with(kRejected)) {
+        const std::string reason = trimmed(check.err);
+        j.rejections[i] = reason.empty() ? "rejected by the validator" : shown(reason);
+        return;
+    }
+    if (!check.exited_with(kAccepted)) failed(programs.validator, c, check);
+
+    const ProgramRun model = run(programs.model, c);
+    if (!model.exited_with(0)) failed(programs.model, c, model);
+    v.model_agrees[i] = static_cast<char>(same_answer(model.out, c.answer));
+    j.model_answers[i] = shown(trimmed(model.out));
+    for (std::size_t w = 0; w < programs.wrong_answers.size(); ++w) {
+        const ProgramRun wrong = run(programs.wrong_answers[w], c);
+        if (!wrong.exited_with(0)) failed(programs.wrong_answers[w], c, wrong);
+        v.rejects[w][i] = static_cast<char>(!same_answer(wrong.out, c.answer));
+    }
+}
+
+}  // namespace
+
 Judgement judge(const ProblemPrograms& programs, const std::vector<TestCase>& cases) {
     Judgement j;
     j.rejections.resize(cases.size());
-    j.model_agrees.resize(cases.size(), true);
     j.model_answers.resize(cases.size());
-    j.rejected_by.resize(programs.wrong_answers.size());
-    for (std::size_t i = 0; i < cases.size(); ++i) {
-        const TestCase& c = cases[i];
-        const ProgramRun check = run(programs.validator, c);
-        if (check.exited_with(kRejected)) {
-            const std::string reason = trimmed(check.err);
-            j.rejections[i] = reason.empty() ? "rejected by the validator" : shown(reason);
-            continue;
-        }
-        if (!check.exited_with(kAccepted)) failed(programs.validator, c, check);
+    Verdicts v{std::vector<char>(cases.size(), 1),
+               std::vector<std::vector<char>>(programs.wrong_answers.size(), std::vector<char>(cases.size(), 0))};
 
-        const ProgramRun model = run(programs.model, c);
-        if (!model.exited_with(0)) failed(programs.model, c, model);
-        j.model_agrees[i] = same_answer(model.out, c.answer);
-        j.model_answers[i] = shown(trimmed(model.out));
-        for (std::size_t w = 0; w < programs.wrong_answers.size(); ++w) {
-            const ProgramRun wrong = run(programs.wrong_answers[w], c);
-            if (!wrong.exited_with(0)) failed(programs.wrong_answers[w], c, wrong);
-            if (!same_answer(wrong.out, c.answer)) j.rejected_by[w].push_back(i);
+    // The cases run side by side, taken in order; after a failure no new
+    // one starts, and the first failing case, in order, is the one reported.
+    std::vector<std::exception_ptr> faults(cases.size());
+    std::atomic<std::size_t> next{0};
+    std::atomic<bool> stop{false};
+    const auto worker = [&] {
+        for (std::size_t i = next++; i < cases.size() && !stop; i = next++) {
+            try {
+                judge_case(programs, cases[i], i, j, v);
+            } catch (...) {
+                faults[i] = std::current_exception();
+                stop = true;
+            }
         }
-    }
+    };
+    const std::size_t workers = std::min<std::size_t>(cases.size(), std::max(1U, std::thread::hardware_concurrency()));
+    std::vector<std::future<void>> running;
+    for (std::size_t w = 0; w < workers; ++w) running.push_back(std::async(std::launch::async, worker));
+    for (std::future<void>& r : running) r.get();
+    for (const std::exception_ptr& fault : faults)
+        if (fault) std::rethrow_exception(fault);
+
+    j.model_agrees.assign(v.model_agrees.begin(), v.model_agrees.end());
+    j.rejected_by.resize(programs.wrong_answers.size());
+    for (std::size_t w = 0; w < v.rejects.size(); ++w)
+        for (std::size_t i = 0; i < cases.size(); ++i)
+            if (v.rejects[w][i] != 0) j.rejected_by[w].push_back(i);
     return j;
 }
 

@@ -41,8 +41,8 @@ struct Judgement {
     [[nodiscard]] bool data_sound() const;  // every input valid, the model agreeing everywhere
 };
 
-// Judges every case. The submissions run only on the inputs that the
-// validator accepts. Throws ToolFault, naming the program and the case, for
+// Judges every case, several side by side. The submissions run only on the
+// inputs that the validator accepts. Throws ToolFault, naming the program and the case, for
 // a program that fails: an overrun, a crash, a signal or a non-zero exit (a
 // validator's only statuses are 42 and 43).
 Judgement judge(const ProblemPrograms& programs, const std::vector<TestCase>& cases);

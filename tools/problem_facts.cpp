@@ -44,6 +44,10 @@ bool positive_number(const std::string& text, bool fraction_allowed) {
     return digits(whole) && digits(part) && text.find_first_not_of("0.") != std::string::npos;
 }
 
+ToolFault line_fault(int number, const std::string& what) {
+    return ToolFault{std::string(kYaml) + " line " + std::to_string(number) + ": " + what};
+}
+
 // The keys of problem.yaml, "limits.memory" for the nested one.
 std::map<std::string, std::string> yaml_keys(const std::string& text) {
     std::map<std::string, std::string> keys;
@@ -52,20 +56,20 @@ std::map<std::string, std::string> yaml_keys(const std::string& text) {
     int number = 0;
     for (std::string line; std::getline(lines, line);) {
         ++number;
-        const std::string where = std::string(kYaml) + " line " + std::to_string(number);
         line = without_comment(line);
         if (trimmed(line).empty()) continue;
         const bool indented = line[0] == ' ';
         const std::size_t colon = line.find(':');
         if (colon == std::string::npos || (colon + 1 < line.size() && line[colon + 1] != ' '))
-            throw ToolFault(where + ": not a \"key: value\" line, the only kind make_problem reads");
+            throw line_fault(number, "not a \"key: value\" line, the only kind make_problem reads");
         const std::string key = trimmed(line.substr(0, colon));
         std::string value = trimmed(line.substr(colon + 1));
-        if (!plain_value(value)) throw ToolFault(where + ": " + key + " must be a plain value");
-        if (indented && block.empty()) throw ToolFault(where + ": an indented line outside a block");
-        const std::string full = indented ? block + "." + key : key;
+        if (!plain_value(value)) throw line_fault(number, std::string(key).append(" must be a plain value"));
+        if (indented && block.empty()) throw line_fault(number, "an indented line outside a block");
+        const std::string full = indented ? std::string(block).append(".").append(key) : key;
         if (!indented) block = value.empty() ? key : "";
-        if (!value.empty() && !keys.emplace(full, value).second) throw ToolFault(where + ": " + full + " again");
+        if (!value.empty() && !keys.emplace(full, value).second)
+            throw line_fault(number, std::string(full).append(" again"));
     }
     return keys;
 }

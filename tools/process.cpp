@@ -68,12 +68,31 @@ void kill_group(int /*signal*/) {
     kill(0, SIGKILL);
 }
 
+constexpr int kReportFd = 3;
+constexpr int kHighFd = 10;
+constexpr unsigned kFallbackFdLimit = 1024;
+
+// Leaves the child with only the program's three streams as 0, 1 and 2 and
+// the report pipe as 3 (closed on exec). Other threads of the tool start
+// programs too, and a copy of one of their pipes kept here would hold back
+// the end of that program's input or output. Async-signal-safe.
+bool keep_only(int in, int out, int err, int report) {
+    std::array<int, 4> fds{in, out, err, report};
+    for (int& fd : fds) fd = fcntl(fd, F_DUPFD, kHighFd);  // out of the way of 0 to 3
+    for (int i = 0; i < 4; ++i)
+        if (fds[i] == -1 || dup2(fds[i], i) == -1) return false;
+    fcntl(kReportFd, F_SETFD, FD_CLOEXEC);
+    if (close_range(kReportFd + 1, ~0U, 0) == -1)
+        for (unsigned fd = kReportFd + 1; fd < kFallbackFdLimit; ++fd) close(static_cast<int>(fd));
+    return true;
+}
+
 // In the forked child, which supervises: it leads a process group of its
 // own, dies with the tool, and runs the program as its own child so that it
 // can report how the program ended. Only async-signal-safe calls from here on.
-[[noreturn]] void supervise(pid_t tool, char* const* argv, char* const* envp, const char* cwd,
-                            const std::array<int, 4>& tools_ends, int in, int out, int err, int report) {
-    for (const int fd : tools_ends) close(fd);  // or the program would never see the end of its input
+[[noreturn]] void supervise(pid_t tool, char* const* argv, char* const* envp, const char* cwd, int in, int out, int err,
+                            int report) {
+    if (!keep_only(in, out, err, report)) _exit(kCannotRun);  // the tool then hears nothing, and says so
     setpgid(0, 0);
     struct sigaction on_death {};
     on_death.sa_handler = kill_group;
@@ -85,21 +104,18 @@ void kill_group(int /*signal*/) {
     if (program == 0) {
         prctl(PR_SET_PDEATHSIG, SIGKILL);
         signal(SIGPIPE, SIG_DFL);  // the tool ignores it, and exec would keep that
-        if (dup2(in, 0) != -1 && dup2(out, 1) != -1 && dup2(err, 2) != -1 && (*cwd == '\0' || chdir(cwd) == 0))
-            execve(argv[0], argv, envp);
-        write_report(report, {Report::exec_failed, errno});
+        if (*cwd == '\0' || chdir(cwd) == 0) execve(argv[0], argv, envp);
+        write_report(kReportFd, {Report::exec_failed, errno});
         _exit(kCannotRun);
     }
-    close(in);
-    close(out);
-    close(err);
+    for (int fd = 0; fd < kReportFd; ++fd) close(fd);
     int status = 0;
     if (program == -1) {
-        write_report(report, {Report::exec_failed, errno});
+        write_report(kReportFd, {Report::exec_failed, errno});
         _exit(kCannotRun);
     }
     while (waitpid(program, &status, 0) == -1 && errno == EINTR) {}
-    write_report(report, {Report::ended, status});
+    write_report(kReportFd, {Report::ended, status});
     _exit(0);
 }
 
@@ -162,9 +178,8 @@ public:
         const pid_t child = fork();
         if (child == -1) throw ToolFault(with_reason("cannot start " + name, errno));
         if (child == 0)
-            supervise(tool, argv.data(), envp.data(), cwd.c_str(),
-                      {in_.write_end(), out_.read_end(), err_.read_end(), report_.read_end()}, in_.read_end(),
-                      out_.write_end(), err_.write_end(), report_.write_end());
+            supervise(tool, argv.data(), envp.data(), cwd.c_str(), in_.read_end(), out_.write_end(), err_.write_end(),
+                      report_.write_end());
         setpgid(child, child);  // as the child does, whichever comes first
         in_.close_read();
         out_.close_write();

@@ -110,10 +110,17 @@ foreach(case ${cases})
     endif()
     expect_unchanged(${case} "${want}" "${out}")
 
-    # The next run cleans up after a killed one, and leaves nothing beside.
-    run_tool("${MAKE_PROBLEM}" --problem "${changed}" "${DATA}" "${out}")
-    expect_run(${case}.next_run 0)
-    expect_unchanged(${case}.next_run "${new_tree}" "${out}")
+    # A killed run leaves its staging folder, which the next run removes; a
+    # failed one leaves nothing beside OUT_DIR.
+    if(case MATCHES "^killed_")
+        file(GLOB left LIST_DIRECTORIES true "${WORK}/.${case}.make_problem-staging-*")
+        if(NOT left)
+            fail("${case}: the killed run left no staging folder, so it was not killed mid-run")
+        endif()
+        run_tool("${MAKE_PROBLEM}" --problem "${changed}" "${DATA}" "${out}")
+        expect_run(${case}.next_run 0)
+        expect_unchanged(${case}.next_run "${new_tree}" "${out}")
+    endif()
     file(GLOB beside LIST_DIRECTORIES true "${WORK}/.${case}.*")
     if(beside)
         fail("${case}: [${beside}] is left beside ${out}")
