@@ -8,14 +8,13 @@
 #include <stdexcept>
 #include <string>
 
+#include "case.h"  // kSizeSpread
 #include "case_files.h"
 #include "contestant_reader.h"
 #include "problem_programs.h"
 #include "read_file.h"
 
 namespace {
-
-constexpr int kSizeSpread = 10;
 
 // The file with "\n" line ends; throws unless every line end is `eol`.
 std::string with_lf(const std::string& bytes, const std::string& eol) {
