@@ -35,16 +35,21 @@ std::vector<std::string> compiler() {
     return argv;
 }
 
-// What a build's program depends on: the compiler (by path, size and time),
-// the flags and the source's bytes.
-std::string cache_key(const std::vector<std::string>& argv, const std::string& source) {
+// What every program built depends on besides its source: the compiler, by
+// path, size and time and by what it says it is (the real one behind a
+// wrapper such as ccache), and the flags.
+std::string compiler_identity(const std::vector<std::string>& argv, const std::string& scratch) {
     struct stat compiler {};
-    std::string key;
+    std::string identity;
     if (stat(argv[0].c_str(), &compiler) == 0)
-        key = std::to_string(compiler.st_size) + " " + std::to_string(compiler.st_mtim.tv_sec) + "." +
-              std::to_string(compiler.st_mtim.tv_nsec) + "\n";
-    for (const std::string& arg : argv) key.append(arg).append("\n");
-    return sha256_hex(key + read_whole_file(AT_FDCWD, source, kSourceCap));
+        identity = std::to_string(compiler.st_size) + " " + std::to_string(compiler.st_mtim.tv_sec) + "." +
+                   std::to_string(compiler.st_mtim.tv_nsec) + "\n";
+    for (const std::string& arg : argv) identity.append(arg).append("\n");
+    Command version;
+    version.argv = {argv[0], "--version"};
+    version.tmpdir = scratch;
+    const ProgramRun run = run_program(version, "", kCompileLimits);
+    return identity + run.how_it_ended() + "\n" + run.out;
 }
 
 // Copies `from` to `to` whole, or not at all, through a name of its own.
@@ -66,15 +71,21 @@ void compile_all(const std::vector<Build>& builds, const std::string& scratch, c
     const std::string found = find_program(cxx[0]);
     if (found.empty()) throw ToolFault("cannot find the C++ compiler " + cxx[0] + "; set CXX to one");
     cxx[0] = found;
+    std::vector<std::string> key_argv = cxx;
+    for (const char* flag : {"-std=c++17", "-O2"}) key_argv.emplace_back(flag);
+    const std::string identity = cache.empty() ? "" : compiler_identity(key_argv, scratch);
     std::vector<std::string> cached(builds.size());
     std::vector<std::future<ProgramRun>> runs(builds.size());
     for (std::size_t i = 0; i < builds.size(); ++i) {
-        const std::vector<std::string> flags{"-std=c++17", "-O2"};
-        std::vector<std::string> key_argv = cxx;
-        key_argv.insert(key_argv.end(), flags.begin(), flags.end());
         if (!cache.empty()) {
-            cached[i] = (fs::path(cache) / cache_key(key_argv, builds[i].source)).string();
-            if (copy_whole(cached[i], builds[i].binary)) continue;
+            cached[i] =
+                (fs::path(cache) / sha256_hex(identity + read_whole_file(AT_FDCWD, builds[i].source, kSourceCap)))
+                    .string();
+            if (copy_whole(cached[i], builds[i].binary)) {
+                std::error_code ignored;
+                fs::last_write_time(cached[i], fs::file_time_type::clock::now(), ignored);  // used: kept
+                continue;
+            }
         }
         Command command;
         command.argv = key_argv;

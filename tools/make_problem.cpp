@@ -35,6 +35,17 @@ void say(const std::string& line) {
     std::fprintf(stderr, "make_problem: %s\n", line.c_str());
 }
 
+// What make_problem writes itself has no place in the problem's folder: the
+// secret data comes from DATA_DIR, the PDF and the 2025-09 statement folder
+// are made from problem_statement/.
+void refuse_generated_parts(const ProblemFolder& problem) {
+    for (const ProblemFile& file : problem.files)
+        for (const char* made : {"data/secret/", "problem_statement/problem.pdf", "statement/"})
+            if (file.path.rfind(made, 0) == 0)
+                throw ToolFault(problem.root + "/" + file.path + ": make_problem makes " + made +
+                                " itself, so the problem's folder must not hold it");
+}
+
 // The faults of the data that judging found: rejected inputs, answers the
 // model disagrees with, wrong answers that no case catches.
 std::vector<std::string> data_faults(const std::vector<TestCase>& cases, const std::vector<std::string>& answer_files,
@@ -64,10 +75,7 @@ int make_problem(const std::string& problem_dir, const std::string& data_dir, co
     }
     const ProblemFolder problem = read_problem_folder(problem_dir);
     const ProblemFacts facts = read_facts(problem);
-    if (problem.find("problem_statement/problem.pdf") != nullptr)
-        throw ToolFault(problem_dir +
-                        "/problem_statement/problem.pdf: make_problem renders the statement's PDF "
-                        "itself; remove this one");
+    refuse_generated_parts(problem);
     OutputPlace place(out_dir, {data_dir, problem_dir}, problem_dir);
 
     std::vector<std::string> faults;
@@ -94,10 +102,7 @@ int make_problem(const std::string& problem_dir, const std::string& data_dir, co
         place.add_file(file.path, file.bytes);
     const std::string warning = place.commit();
     say("wrote " + package_summary(!statement.pdf.empty()) + " into " + place.target() + ", from " + data.set);
-    if (!warning.empty()) {
-        say(warning);
-        return kStatusToolFault;
-    }
+    if (!warning.empty()) say("warning: " + warning);  // the new output is in place all the same
     return kStatusDone;
 }
 

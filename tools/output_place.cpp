@@ -17,6 +17,7 @@
 
 #include "data_files.h"
 #include "faults.h"
+#include "packages.h"
 #include "sha256.h"
 
 namespace fs = std::filesystem;
@@ -28,6 +29,7 @@ constexpr std::size_t kOutputFileCap = 64U << 20U;  // far above any file make_p
 constexpr std::size_t kShownEntries = 5;
 constexpr std::size_t kHexDigits = 64;
 constexpr int kKeptNames = 100;
+constexpr std::size_t kStagingSuffix = 6;  // mkdtemp's XXXXXX
 
 // Marks the staging folders of OUT_DIR's name, so that the next run knows them.
 std::string staging_prefix(const std::string& name) {
@@ -52,6 +54,22 @@ std::vector<fs::path> self_and_ancestors(const fs::path& path) {
     return all;
 }
 
+// Whether `path` has the shape of a staging folder of make_problem's: the
+// name that mkdtemp gave it, a folder (not a link), holding only new/ and
+// work/, each a folder. Anything else of a similar name is someone else's.
+bool is_staging_folder(const fs::path& path, const std::string& prefix) {
+    const std::string name = path.filename().string();
+    if (name.rfind(prefix, 0) != 0 || name.size() != prefix.size() + kStagingSuffix) return false;
+    std::error_code error;
+    if (!fs::is_directory(fs::symlink_status(path, error))) return false;
+    for (const fs::directory_entry& entry : fs::directory_iterator(path, error)) {
+        const std::string inside = entry.path().filename().string();
+        if ((inside != "new" && inside != "work") || !fs::is_directory(fs::symlink_status(entry.path(), error)))
+            return false;
+    }
+    return !error;
+}
+
 // The manifest's entries, path -> SHA-256; false if it is not one that
 // make_problem writes.
 bool read_manifest(const std::string& dir, std::map<std::string, std::string>& listed) {
@@ -69,7 +87,11 @@ bool read_manifest(const std::string& dir, std::map<std::string, std::string>& l
             return false;
         if (!listed.emplace(path, hash).second) return false;
     }
-    return true;
+    // A checksum list of someone else's files has the same form: the
+    // manifest must list make_problem's own layout, and nothing else.
+    const bool ours =
+        std::all_of(listed.begin(), listed.end(), [](const auto& entry) { return in_output_layout(entry.first); });
+    return ours && listed.count(kAlwaysWritten) == 1;
 }
 
 std::string unique_kept_name(const fs::path& parent, const std::string& name) {
@@ -91,15 +113,18 @@ std::string remove_or_keep(const fs::path& old, const fs::path& parent, const st
         fs::remove_all(old, error);
         return error ? "cannot remove the earlier output in " + old.string() + ": " + error.message() : "";
     }
+    std::string change = changes.front();
+    if (change.rfind(old.string() + "/", 0) == 0) change.erase(0, old.string().size() + 1);
     const std::string kept = unique_kept_name(parent, name);
-    if (kept.empty() || std::rename(old.c_str(), kept.c_str()) != 0)
-        return "the earlier output had changed (" + changes.front() + "), so it is kept in " + old.string();
-    return "the earlier output had changed (" + changes.front() + "), so it is kept in " + kept;
+    const std::string why = "the earlier output changed during the run (" + change + "), so it is kept in ";
+    if (kept.empty() || std::rename(old.c_str(), kept.c_str()) != 0) return why + old.string();
+    return why + kept;
 }
 
-void write_new_file(const fs::path& path, const std::string& bytes) {
+// Writes a new file at `path`; `shown` names it in a message.
+void write_new_file(const fs::path& path, const std::string& bytes, const std::string& shown) {
     const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);  // NOLINT: the umask applies
-    if (fd == -1) throw ToolFault(with_reason("cannot write " + path.string(), errno));
+    if (fd == -1) throw ToolFault(with_reason("cannot write " + shown, errno));
     std::size_t done = 0;
     while (done < bytes.size()) {
         const ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
@@ -107,11 +132,11 @@ void write_new_file(const fs::path& path, const std::string& bytes) {
         if (n < 0) {
             const int error = errno;
             close(fd);
-            throw ToolFault(with_reason("cannot write " + path.string(), error));
+            throw ToolFault(with_reason("cannot write " + shown, error));
         }
         done += static_cast<std::size_t>(n);
     }
-    if (close(fd) != 0) throw ToolFault(with_reason("cannot write " + path.string(), errno));
+    if (close(fd) != 0) throw ToolFault(with_reason("cannot write " + shown, errno));
 }
 
 }  // namespace
@@ -123,7 +148,7 @@ bool entries_of(const std::string& dir, std::vector<fs::path>& entries, std::str
     std::error_code error;
     for (auto e = fs::recursive_directory_iterator(dir, error); !error && e != fs::recursive_directory_iterator();
          e.increment(error))
-        entries.push_back(fs::relative(e->path(), dir));
+        entries.push_back(e->path().lexically_relative(dir));  // a link is an entry, not where it points
     if (error) fault = dir + ": cannot be read: " + error.message();
     return !error;
 }
@@ -180,7 +205,8 @@ std::vector<std::string> differences(const std::string& dir, const std::vector<f
 // OUT_DIR as the output goes there: absolute, with every link resolved.
 fs::path resolved(const std::string& out_dir) {
     std::error_code error;
-    const fs::path given = fs::absolute(out_dir);
+    fs::path given = fs::absolute(out_dir).lexically_normal();
+    if (!given.has_filename()) given = given.parent_path();  // "out/" is "out"
     fs::path target;
     if (fs::is_symlink(fs::symlink_status(given, error))) {
         // The user's link stays: the output goes where it points.
@@ -262,7 +288,7 @@ void OutputPlace::lock_parent() {
 void OutputPlace::clean_stale() const {
     std::error_code error;
     for (const fs::directory_entry& entry : fs::directory_iterator(parent_, error)) {
-        if (entry.path().filename().string().rfind(staging_prefix(name_), 0) != 0) continue;
+        if (!is_staging_folder(entry.path(), staging_prefix(name_))) continue;
         const fs::path stale_output = entry.path() / "new";
         if (fs::exists(stale_output / kManifest, error)) {
             const std::string warning = remove_or_keep(stale_output, parent_, name_);
@@ -313,7 +339,7 @@ void OutputPlace::add_file(const std::string& path, const std::string& bytes) {
     std::error_code error;
     fs::create_directories(full.parent_path(), error);
     if (error) throw ToolFault("cannot make " + full.parent_path().string() + ": " + error.message());
-    write_new_file(full, bytes);
+    write_new_file(full, bytes, path + " of the new output (staged in " + staging_ + ")");
     written_.emplace_back(path, sha256_hex(bytes));
 }
 
@@ -322,11 +348,25 @@ std::string OutputPlace::commit() {
     std::string manifest;
     for (const auto& [path, hash] : written_) manifest.append(hash).append("  ").append(path).append("\n");
     const fs::path made = fs::path(staging_) / "new";
-    write_new_file(made / kManifest, manifest);
+    write_new_file(made / kManifest, manifest,
+                   std::string(kManifest) + " of the new output (staged in " + staging_ + ")");
     std::error_code error;
     fs::remove_all(work(), error);
 
     const bool replacing = fs::exists(fs::symlink_status(target_, error));
+    if (replacing) {
+        // Checked again at the last moment: what was added meanwhile stays.
+        const std::vector<std::string> changes = not_as_written(target_);
+        if (!changes.empty())
+            throw ToolFault(target_ + " changed during the run (" + changes.front() + "), so nothing was changed");
+        // The folder keeps its mode and group, as the user's folder it is.
+        struct stat old {};
+        if (stat(target_.c_str(), &old) == 0) {
+            chmod(made.c_str(), old.st_mode & 07777U);  // NOLINT: the permission bits, as stat gives them
+            const int ignored = chown(made.c_str(), static_cast<uid_t>(-1), old.st_gid);
+            (void)ignored;  // a group the user is not in stays the user's
+        }
+    }
     if (renameat2(AT_FDCWD, made.c_str(), AT_FDCWD, target_.c_str(), replacing ? RENAME_EXCHANGE : RENAME_NOREPLACE) ==
         -1) {
         const int why = errno;

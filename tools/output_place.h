@@ -31,9 +31,10 @@ public:
     // A file of the new output, at `path` relative to it.
     void add_file(const std::string& path, const std::string& bytes);
 
-    // Writes the manifest and puts the new output in place of the old, which
-    // is then removed if it is still as make_problem wrote it. Returns a
-    // warning for the user if it had to be kept instead, else empty.
+    // Writes the manifest and puts the new output in place of the old, if
+    // the old is still as make_problem wrote it (else throws ToolFault,
+    // changing nothing); the old one is then removed. Should it change in the
+    // last instant, it is kept beside, and the warning returned says where.
     std::string commit();
 
 private:

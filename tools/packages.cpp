@@ -116,6 +116,12 @@ std::vector<OutputFile> package_files(const ProblemFolder& problem, const Proble
     return out;
 }
 
+bool in_output_layout(const std::string& path) {
+    for (const char* folder : {kLegacy, kCurrent, kCms})
+        if (path.rfind(std::string(folder) + "/", 0) == 0) return true;
+    return false;
+}
+
 std::string package_summary(bool with_cms) {
     return std::string(
                "legacy/between/ with between.zip (DOMjudge) and between.kpp (Kattis), 2025-09/between/ with "

@@ -31,5 +31,11 @@ struct OutputFile {
 std::vector<OutputFile> package_files(const ProblemFolder& problem, const ProblemFacts& facts,
                                       const std::vector<CaseFiles>& cases, const std::string& pdf);
 
+// Whether `path`, relative to OUT_DIR, is where make_problem writes, and a
+// file that every output holds: so a manifest of make_problem's is known
+// from a checksum list of someone else's files.
+bool in_output_layout(const std::string& path);
+inline constexpr const char* kAlwaysWritten = "legacy/between.zip";
+
 // What the output holds, for the line make_problem prints when it is done.
 std::string package_summary(bool with_cms);

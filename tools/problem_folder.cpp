@@ -44,11 +44,15 @@ std::vector<std::string> ProblemFolder::programs_in(const std::string& under) co
     return stems;
 }
 
-ProblemFolder read_problem_folder(const std::string& root) {
+ProblemFolder read_problem_folder(const std::string& given) {
+    std::string root = given;
+    while (root.size() > 1 && root.back() == '/') root.pop_back();  // "dir/" would look through a link
     ProblemFolder folder{root, {}};
     std::error_code error;
-    if (!fs::is_directory(fs::symlink_status(root, error)))
-        throw ToolFault(root + ": not the problem's folder (it must be a folder, not a link)");
+    const fs::file_status status = fs::symlink_status(root, error);
+    if (!fs::exists(status)) throw ToolFault(root + ": no such folder");
+    if (!fs::is_directory(status))
+        throw ToolFault(root + ": not the problem's folder (it must be a folder, not a link or a file)");
     auto entry = fs::recursive_directory_iterator(root, error);
     if (error) throw ToolFault(root + ": cannot be read: " + error.message());
     for (; entry != fs::recursive_directory_iterator(); entry.increment(error)) {

@@ -62,9 +62,49 @@ void write_report(int fd, Report report) {
     (void)n;  // if even this fails, the tool sees no report and says so
 }
 
-// The supervisor's answer to its parent's death: the whole process group
-// dies, the program and all it started with it.
+constexpr std::size_t kPathBytes = 64;
+constexpr std::size_t kListBytes = 4096;
+constexpr int kRounds = 1000;
+constexpr int kDecimal = 10;
+
+// Kills every child of this process, round after round: as a subreaper, the
+// supervisor inherits whatever its program started and left, also in a
+// session of its own, out of reach of the process group. Async-signal-safe.
+void kill_descendants() {
+    std::array<char, kPathBytes> path{};
+    const char* head = "/proc/self/task/";
+    std::size_t at = 0;
+    for (const char* c = head; *c != '\0'; ++c) path[at++] = *c;
+    std::array<char, kDecimal> digits{};
+    std::size_t count = 0;
+    for (pid_t pid = getpid(); pid > 0; pid /= kDecimal) digits[count++] = static_cast<char>('0' + pid % kDecimal);
+    while (count > 0) path[at++] = digits[--count];
+    for (const char* c = "/children"; *c != '\0'; ++c) path[at++] = *c;
+
+    for (int round = 0; round < kRounds; ++round) {
+        const int fd = open(path.data(), O_RDONLY | O_CLOEXEC);
+        if (fd == -1) return;
+        std::array<char, kListBytes> list{};
+        const ssize_t n = read(fd, list.data(), list.size() - 1);
+        close(fd);
+        if (n <= 0) return;  // none left
+        pid_t pid = 0;
+        for (ssize_t i = 0; i <= n; ++i) {
+            if (i < n && list[i] >= '0' && list[i] <= '9') {
+                pid = pid * kDecimal + (list[i] - '0');
+            } else if (pid > 0) {
+                kill(pid, SIGKILL);
+                waitpid(pid, nullptr, 0);
+                pid = 0;
+            }
+        }
+    }
+}
+
+// The supervisor's answer to its parent's death, or to the tool's stop: all
+// that its program started dies, then the whole process group.
 void kill_group(int /*signal*/) {
+    kill_descendants();
     kill(0, SIGKILL);
 }
 
@@ -94,6 +134,7 @@ bool keep_only(int in, int out, int err, int report) {
                             int report) {
     if (!keep_only(in, out, err, report)) _exit(kCannotRun);  // the tool then hears nothing, and says so
     setpgid(0, 0);
+    prctl(PR_SET_CHILD_SUBREAPER, 1);
     struct sigaction on_death {};
     on_death.sa_handler = kill_group;
     sigaction(SIGTERM, &on_death, nullptr);
@@ -115,6 +156,7 @@ bool keep_only(int in, int out, int err, int report) {
         _exit(kCannotRun);
     }
     while (waitpid(program, &status, 0) == -1 && errno == EINTR) {}
+    kill_descendants();  // nothing it started outlives it, nor holds its output open
     write_report(kReportFd, {Report::ended, status});
     _exit(0);
 }
@@ -279,8 +321,9 @@ ProgramRun run_program(const Command& command, const std::string& input, const R
     ProgramRun run;
     int error = 0;
     const bool ended = session.pump(run, error);
-    kill(-child, SIGKILL);  // whatever of the group is left, stopped or not
+    kill(child, SIGTERM);  // the supervisor kills all that its program started,
     while (waitpid(child, nullptr, 0) == -1 && errno == EINTR) {}
+    kill(-child, SIGKILL);  // and whatever of the group is left goes too
     if (error != 0) throw ToolFault(with_reason("cannot wait for " + command.argv[0], error));
     if (!ended) return run;
 

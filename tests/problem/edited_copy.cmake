@@ -6,7 +6,9 @@
 # at the time limit and named, never blamed on the data (status 2). A
 # statement that names the problem otherwise than problem.yaml, or does not
 # render, is refused (status 2), and new limits in their one place reach
-# every package and the PDF.
+# every package and the PDF. Secret data in the problem's folder is refused;
+# a submission that writes without end is stopped at the output limit, and
+# what a submission starts in a session of its own dies with the run.
 # Takes -DMAKE_PROBLEM=<make_problem> -DDATA_REPORT=<data_report>
 # -DDATA=<a clean run's folder> -DPROBLEM=<the problem's folder> -DWORK=<a folder it owns>.
 cmake_minimum_required(VERSION 3.20)
@@ -23,7 +25,8 @@ function(edit copy file from to)
     file(WRITE "${copy}/${file}" "${text}")
 endfunction()
 
-set(cases stricter_validator wrong_model broken_source looping_submission renamed_statement new_limits)
+set(cases stricter_validator wrong_model broken_source looping_submission renamed_statement new_limits
+    secret_data_in_the_problem chatty_submission escaping_submission)
 if(PDF)
     list(APPEND cases broken_statement)
 endif()
@@ -56,6 +59,25 @@ foreach(case ${cases})
         file(WRITE "${copy}/.timelimit" "2\n")
         set(status 0)
         set(says "wrote legacy/between/")
+    elseif(case STREQUAL "secret_data_in_the_problem")
+        file(WRITE "${copy}/data/secret/99.in" "1 1\n1\n2\n")
+        file(WRITE "${copy}/data/secret/99.ans" "-1\n")
+        set(status 2)
+        set(says "data/secret/99.ans: make_problem makes data/secret/ itself")
+    elseif(case STREQUAL "chatty_submission")
+        file(WRITE "${copy}/submissions/wrong_answer/chatty.cpp"
+            "#include <cstdio>\nint main() {\n    for (;;) std::puts(\"1\");\n}\n")
+        set(status 2)
+        set(says "submissions/wrong_answer/chatty.cpp fails on " "more than the output limit")
+    elseif(case STREQUAL "escaping_submission")
+        # A child in a session of its own, out of the process group, that
+        # would live on: it must die with the run.
+        file(WRITE "${copy}/submissions/wrong_answer/escapes.cpp" "#include <cstdio>\n#include <unistd.h>\n"
+            "int main() {\n    if (fork() == 0) {\n        setsid();\n        if (fork() == 0) {\n"
+            "            fclose(stdout);\n            sleep(120);\n        }\n        return 0;\n    }\n"
+            "    std::puts(\"12345\");\n}\n")
+        set(status 0)
+        set(says "wrote legacy/between/")
     elseif(case STREQUAL "looping_submission")
         file(WRITE "${copy}/submissions/wrong_answer/loops.cpp" "int main() {\n    for (;;) {\n    }\n}\n")
         set(status 2)
@@ -72,6 +94,13 @@ foreach(case ${cases})
     endif()
     run_tool("${MAKE_PROBLEM}" --problem "${copy}" "${DATA}" "${WORK}/${case}/out")
     expect_run(${case} ${status} SAYS ${says})
+    if(case STREQUAL "escaping_submission")
+        execute_process(COMMAND ps -eo comm OUTPUT_VARIABLE processes)
+        if(processes MATCHES "(^|\n)escapes\n")
+            fail("${case}: a process that the submission started outlived make_problem")
+        endif()
+        continue()
+    endif()
     if(case STREQUAL "new_limits")
         file(READ "${WORK}/${case}/out/2025-09/between/problem.yaml" yaml)
         file(READ "${WORK}/${case}/out/legacy/between/.timelimit" timelimit)
@@ -90,7 +119,7 @@ foreach(case ${cases})
     if(EXISTS "${WORK}/${case}/out")
         fail("${case}: make_problem wrote ${WORK}/${case}/out")
     endif()
-    if(case MATCHES "^(wrong_model|renamed_statement|broken_statement)$")
+    if(case MATCHES "^(wrong_model|renamed_statement|broken_statement|secret_data_in_the_problem)$")
         continue()  # data_report reports the disagreement instead, and renders no statement
     endif()
     run_tool("${DATA_REPORT}" --problem "${copy}" "${DATA}")

@@ -3,8 +3,10 @@
 # refused with status 2, a message naming what is in the way, and no change:
 # a user's file, a plain file in the folder's place, a changed earlier output,
 # a folder holding the data or the problem's folder (whatever the path to
-# it), a folder inside the problem's folder, a link to nothing. A link to an
-# earlier output is followed, and the link itself stays.
+# it), a folder inside the problem's folder, a link to nothing, a checksum
+# list of a user's own files, a link inside an earlier output. A link to an
+# earlier output is followed, and the link itself stays; a slash at the end
+# changes nothing; what only looks like a staging folder is kept.
 # Takes -DMAKE_PROBLEM=<make_problem> -DDATA=<a clean run's folder>
 # -DPROBLEM=<the problem's folder> -DWORK=<a folder it owns>.
 cmake_minimum_required(VERSION 3.20)
@@ -71,6 +73,18 @@ function(set_up case)
         set(problem "${w}/problem")
         set(out "${w}/problem/submissions/out")
         set(says "the problem's own folder")
+    elseif(case STREQUAL "checksum_list_of_users_files")
+        # A checksum list of one's own files is not make_problem's manifest.
+        file(WRITE "${w}/out/notes.txt" "notes\n")
+        file(SHA256 "${w}/out/notes.txt" hash)
+        file(WRITE "${w}/out/SHA256SUMS" "${hash}  notes.txt\n")
+        set(out "${w}/out")
+        set(says "out/notes.txt: not written by make_problem")
+    elseif(case STREQUAL "link_inside_an_output")
+        file(COPY "${earlier}" DESTINATION "${w}")
+        file(CREATE_LINK between.zip "${w}/earlier/legacy/my-copy.zip" SYMBOLIC)
+        set(out "${w}/earlier")
+        set(says "earlier/legacy/my-copy.zip: not written by make_problem")
     elseif(case STREQUAL "link_to_nothing")
         file(CREATE_LINK "${w}/nowhere" "${w}/out" SYMBOLIC)
         set(out "${w}/out")
@@ -82,7 +96,7 @@ function(set_up case)
 endfunction()
 
 foreach(case user_file setters_folder user_folder plain_file changed_output output_with_an_addition data_inside
-        problem_through_a_link inside_the_problem link_to_nothing)
+        problem_through_a_link inside_the_problem link_to_nothing checksum_list_of_users_files link_inside_an_output)
     set_up(${case})
     tree_hashes("${WORK}/${case}" before)
     run_tool("${MAKE_PROBLEM}" --problem "${problem}" "${data}" "${out}")
@@ -104,5 +118,19 @@ expect_run(link_to_earlier 0)
 if(NOT IS_SYMLINK "${WORK}/link_to_earlier" OR NOT EXISTS "${WORK}/empty/SHA256SUMS")
     fail("link_to_earlier: the link was replaced, or its target lost the output")
 endif()
+
+# A new OUT_DIR given with a slash at its end is the same OUT_DIR; and what
+# only looks like a staging folder of make_problem's beside it is kept.
+file(MAKE_DIRECTORY "${WORK}/beside/.out.make_problem-staging-notes/new")
+file(WRITE "${WORK}/beside/.out.make_problem-staging-notes/new/thesis.tex" "precious\n")
+file(WRITE "${WORK}/beside/.out.make_problem-staging-backup.txt" "precious\n")
+tree_hashes("${WORK}/beside" before)
+run_tool("${MAKE_PROBLEM}" "${DATA}" "${WORK}/beside/out/")
+expect_run(slash_at_the_end 0)
+if(NOT EXISTS "${WORK}/beside/out/SHA256SUMS")
+    fail("slash_at_the_end: no output in ${WORK}/beside/out")
+endif()
+file(REMOVE_RECURSE "${WORK}/beside/out")
+expect_unchanged(lookalikes_beside "${before}" "${WORK}/beside")
 
 report_failures("make_problem into places it did not write")
