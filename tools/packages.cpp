@@ -1,5 +1,8 @@
 #include "packages.h"
 
+#include <algorithm>
+#include <array>
+
 #include "judging.h"
 #include "zip_archive.h"
 
@@ -117,9 +120,9 @@ std::vector<OutputFile> package_files(const ProblemFolder& problem, const Proble
 }
 
 bool in_output_layout(const std::string& path) {
-    for (const char* folder : {kLegacy, kCurrent, kCms})
-        if (path.rfind(std::string(folder) + "/", 0) == 0) return true;
-    return false;
+    const std::array<const char*, 3> folders{kLegacy, kCurrent, kCms};
+    return std::any_of(folders.begin(), folders.end(),
+                       [&](const char* folder) { return path.rfind(std::string(folder) + "/", 0) == 0; });
 }
 
 std::string package_summary(bool with_cms) {

@@ -26,8 +26,8 @@ inline constexpr const char* kValidatorSource = "input_validators/validate.cpp";
 inline constexpr const char* kModelSource = "submissions/accepted/model.cpp";
 inline constexpr const char* kWrongAnswerFolder = "submissions/wrong_answer";
 
-// Reads `root`. Hidden files and folders (an editor's or a file manager's)
+// Reads the folder `given`. Hidden files and folders (an editor's or a file manager's)
 // are left out, but for .timelimit. Throws ToolFault for a link, a special
 // file, a file too large for a problem, or a folder without the validator,
 // the model solution or a wrong-answer submission.
-ProblemFolder read_problem_folder(const std::string& root);
+ProblemFolder read_problem_folder(const std::string& given);
