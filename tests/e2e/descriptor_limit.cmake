@@ -15,11 +15,8 @@
 include("${CMAKE_CURRENT_LIST_DIR}/common.cmake")
 include("${CMAKE_CURRENT_LIST_DIR}/fault_case.cmake")
 
-find_program(PRLIMIT prlimit)
-if(NOT PRLIMIT)
-    message("e2e.descriptor_limit skipped: prlimit is missing (Debian: apt-get install util-linux)")
-    return()
-endif()
+include("${CMAKE_CURRENT_LIST_DIR}/../texts.cmake")
+require_program(PRLIMIT prlimit e2e.descriptor_limit util-linux)
 
 run_fault_case(one_slot LIMIT 1 CLOSING "<&- >&-" STATUS 0 ERR "")
 run_fault_case(one_slot_folder LIMIT 1 CLOSING "<&- >&-" FOLDERS .3.in STATUS 1

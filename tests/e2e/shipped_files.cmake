@@ -1,5 +1,6 @@
 # Checks of a folder as a user receives it, unpacked or installed: what it
 # holds, that its guide speaks of those files, and what its program writes.
+include("${CMAKE_CURRENT_LIST_DIR}/../texts.cmake")
 
 # expect_tree(DIR FILE...): DIR holds exactly the files FILE... (paths relative
 # to DIR) and the folders they need; any other file, folder or link, in any
@@ -35,13 +36,7 @@ endfunction()
 # expect_guide_names(GUIDE TEXT...): the guide holds each TEXT as it is.
 function(expect_guide_names guide)
     file(READ "${guide}" text)
-    set(missing "")
-    foreach(wanted ${ARGN})
-        string(FIND "${text}" "${wanted}" at)
-        if(at EQUAL -1)
-            list(APPEND missing "${wanted}")
-        endif()
-    endforeach()
+    texts_missing("${text}" missing ${ARGN})
     if(missing)
         list(JOIN missing "\n  " missing)
         message(FATAL_ERROR "${guide} does not name\n  ${missing}")

@@ -1,6 +1,7 @@
 # What the make_problem scripts share: copies of the data and of the problem's
 # folder to damage, running a tool, and a record of the failures found.
 include("${CMAKE_CURRENT_LIST_DIR}/tree_hashes.cmake")
+include("${CMAKE_CURRENT_LIST_DIR}/../texts.cmake")
 
 # copy_data(FROM TO): the 32 files of FROM into a fresh folder TO.
 function(copy_data from to)
@@ -29,13 +30,7 @@ endfunction()
 # else a failure of CASE is recorded in `failures`.
 function(expect_run case status)
     cmake_parse_arguments(PARSE_ARGV 2 arg "" "" "SAYS")
-    set(missing "")
-    foreach(text ${arg_SAYS})
-        string(FIND "${run_err}" "${text}" at)
-        if(at EQUAL -1)
-            list(APPEND missing "${text}")
-        endif()
-    endforeach()
+    texts_missing("${run_err}" missing ${arg_SAYS})
     if(NOT run_status STREQUAL status OR NOT run_out STREQUAL "" OR missing)
         string(STRIP "${run_out}${run_err}" said)
         fail("${case}: expected status ${status} and a message naming [${missing}], got status ${run_status}: ${said}")
@@ -65,13 +60,19 @@ function(expect_unchanged case before dir)
     endif()
 endfunction()
 
+# expect_same_items(WHAT GOT WANTED...): the list GOT holds the WANTED items,
+# in any order.
+function(expect_same_items what got)
+    set(wanted ${ARGN})
+    list(SORT got)
+    list(SORT wanted)
+    if(NOT got STREQUAL wanted)
+        fail("${what} holds [${got}], not [${wanted}]")
+    endif()
+endfunction()
+
 # expect_files(CASE DIR FILES...): DIR holds exactly FILES, relative to it.
 function(expect_files case dir)
     file(GLOB_RECURSE found LIST_DIRECTORIES false RELATIVE "${dir}" "${dir}/*")
-    set(wanted ${ARGN})
-    list(SORT found)
-    list(SORT wanted)
-    if(NOT found STREQUAL wanted)
-        fail("${case}: ${dir} holds [${found}], not [${wanted}]")
-    endif()
+    expect_same_items("${case}: ${dir}" "${found}" ${ARGN})
 endfunction()

@@ -10,11 +10,7 @@
 cmake_minimum_required(VERSION 3.20)
 include("${CMAKE_CURRENT_LIST_DIR}/common.cmake")
 
-find_program(STRACE strace)
-if(NOT STRACE)
-    message("problem.fault_injection skipped: strace is missing (Debian: apt-get install strace)")
-    return()
-endif()
+require_program(STRACE strace problem.fault_injection strace)
 file(REMOVE_RECURSE "${WORK}")
 
 # The old output comes from the problem's folder, the new one from a copy with

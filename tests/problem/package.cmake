@@ -18,6 +18,14 @@
 cmake_minimum_required(VERSION 3.20)
 include("${CMAKE_CURRENT_LIST_DIR}/common.cmake")
 
+# expect_yaml_lines(FILE LINE...): FILE's lines, but for comments, are the
+# LINEs in any order.
+function(expect_yaml_lines file)
+    file(STRINGS "${file}" lines)
+    list(FILTER lines EXCLUDE REGEX "^#")
+    expect_same_items("${file}" "${lines}" ${ARGN})
+endfunction()
+
 if(NOT EXISTS "${DATA}/.1.in")
     message(FATAL_ERROR "${DATA} holds no data set")
 endif()
@@ -111,7 +119,6 @@ expect_files(2025-09 "${current}" ${want_current})
 
 # Its problem.yaml carries the legacy one's facts, each once.
 file(STRINGS "${PROBLEM}/problem.yaml" legacy_yaml)
-file(STRINGS "${current}/problem.yaml" current_yaml)
 file(STRINGS "${PROBLEM}/.timelimit" time_limit)
 set(expected_lines "problem_format_version: 2025-09")
 foreach(key name uuid source license rights_owner)
@@ -125,13 +132,7 @@ string(REPLACE "author: " "  authors: " author "${lines}")
 set(lines ${legacy_yaml})
 list(FILTER lines INCLUDE REGEX "^  memory: ")
 list(APPEND expected_lines "credits:" "${author}" "limits:" "  time_limit: ${time_limit}" ${lines})
-set(yaml_lines ${current_yaml})
-list(FILTER yaml_lines EXCLUDE REGEX "^#")
-list(SORT yaml_lines)
-list(SORT expected_lines)
-if(NOT yaml_lines STREQUAL expected_lines)
-    fail("2025-09/between/problem.yaml holds [${yaml_lines}], not the facts [${expected_lines}]")
-endif()
+expect_yaml_lines("${current}/problem.yaml" ${expected_lines})
 
 # The PDF as a judge shows it: the name, the limits, each sample.
 if(PDF AND PDFTOTEXT AND EXISTS "${package}/${pdf}")
@@ -257,13 +258,7 @@ else()
     set(want_task ${lines} "name: between" "time_limit: ${time_limit}" "infile: \"\"" "outfile: \"\""
         "primary_language: en" "n_input: ${count}" "public_testcases: \"${public}\"" "score_type: GroupMin"
         "score_type_parameters: [[100, ${count}]]" "token_mode: disabled" "feedback_level: full")
-    file(STRINGS "${cms}/task.yaml" task)
-    list(FILTER task EXCLUDE REGEX "^#")
-    list(SORT task)
-    list(SORT want_task)
-    if(NOT task STREQUAL want_task)
-        fail("cms: task.yaml holds [${task}], not the facts [${want_task}]")
-    endif()
+    expect_yaml_lines("${cms}/task.yaml" ${want_task})
     expect_archive("${OUT}/cms/between.zip" "${cms}" "between")
 endif()
 
