@@ -12,6 +12,7 @@
 #include <exception>
 #include <filesystem>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "faults.h"
@@ -40,7 +41,22 @@ std::vector<std::string> text_faults(const ProblemFolder& package) {
     return faults;
 }
 
+// What a folder that is no package of these formats is, if it is one of
+// make_problem's others, for the message.
+std::string not_a_package(const std::string& dir) {
+    std::error_code error;
+    const std::filesystem::path path(dir);
+    if (std::filesystem::exists(path / "task.yaml", error))
+        return dir + ": a CMS task; check_package checks the legacy and the 2025-09 packages";
+    if (std::filesystem::exists(path / "legacy" / "between", error))
+        return dir + ": make_problem's output; check its packages, " + dir + "/legacy/between and " + dir +
+               "/2025-09/between";
+    return "";
+}
+
 int check(const std::string& dir) {
+    const std::string other = not_a_package(dir);
+    if (!other.empty()) throw ToolFault(other);
     const ProblemFolder package = read_problem_folder(dir);
     std::vector<std::string> faults = text_faults(package);
     std::vector<TestCase> cases = cases_in(package, "data/sample", faults);

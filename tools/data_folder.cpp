@@ -66,7 +66,8 @@ void name_the_set(const std::string& dir, DataFolder& folder) {
         if (!only.empty()) own_to.push_back(case_list(only) + " as in the " + found[i].first->name + " set");
     }
     if (own_to.size() > 1) {
-        folder.faults.push_back(dir + ": a mix of two sets: " + own_to[0] + ", but " + own_to[1] + "; never mix them");
+        folder.faults.push_back(dir + ": a mix of two sets: " + own_to[0] + ", but " + own_to[1] +
+                                "; write the whole folder again with one program");
         return;
     }
     folder.set = "a set of its own (" + counts + ")";
@@ -119,9 +120,9 @@ DataFolder read_data_folder(const std::string& dir) {
         data.cases.push_back(std::move(c));
     }
     if (!by_line_end[LineEnds::lf].empty() && !by_line_end[LineEnds::crlf].empty())
-        data.faults.push_back(dir + ": a mix of two sets: " + case_list(by_line_end[LineEnds::lf]) +
-                              R"( end their lines in "\n", but )" + case_list(by_line_end[LineEnds::crlf]) +
-                              R"( in "\r\n"; never mix them)");
+        data.faults.push_back(dir + ": a mix of two sets: the lines of " + case_list(by_line_end[LineEnds::lf]) +
+                              R"( end in "\n", but those of )" + case_list(by_line_end[LineEnds::crlf]) +
+                              R"( in "\r\n"; write the whole folder again with one program)");
     else if (data.faults.empty())
         name_the_set(dir, data);
     return data;

@@ -76,7 +76,7 @@ int make_problem(const std::string& problem_dir, const std::string& data_dir, co
     const ProblemFolder problem = read_problem_folder(problem_dir);
     const ProblemFacts facts = read_facts(problem);
     refuse_generated_parts(problem);
-    OutputPlace place(out_dir, {data_dir, problem_dir}, problem_dir);
+    OutputPlace place(out_dir, {data_dir, problem_dir});
 
     std::vector<std::string> faults;
     std::vector<TestCase> cases = cases_in(problem, "data/sample", faults);

@@ -220,31 +220,33 @@ fs::path resolved(const std::string& out_dir) {
     return target;
 }
 
-// Refuses an OUT_DIR that holds a folder the run reads, or lies in the
-// problem's folder, by the folders' identity, whatever the path.
-void refuse_read_folders(const fs::path& target, const std::vector<std::string>& read_folders,
-                         const std::string& problem) {
+// Refuses an OUT_DIR that is, holds or lies in a folder the run reads (the
+// data's, the problem's), by the folders' identity, whatever the path.
+void refuse_read_folders(const fs::path& target, const std::vector<std::string>& read_folders) {
     std::error_code error;
     struct stat out {};
     struct stat st {};
-    if (identity(target, out)) {
-        if (!S_ISDIR(out.st_mode))
-            throw ToolFault(target.string() +
-                            ": not a folder; make_problem writes a folder there, and leaves this as it is");
-        for (const std::string& folder : read_folders)
-            for (const fs::path& up : self_and_ancestors(fs::canonical(folder, error)))
-                if (!error && identity(up, st) && same_file(st, out))
-                    throw ToolFault(target.string() + " holds " + folder +
-                                    ", which make_problem reads; choose another OUT_DIR");
-    }
-    struct stat own {};
-    if (!identity(problem, own)) return;
+    const bool exists = identity(target, out);
+    if (exists && !S_ISDIR(out.st_mode))
+        throw ToolFault(target.string() +
+                        ": not a folder; make_problem writes a folder there, and leaves this as it is");
     fs::path nearest = target;
     while (!fs::exists(nearest, error) && nearest != nearest.root_path()) nearest = nearest.parent_path();
-    for (const fs::path& up : self_and_ancestors(fs::canonical(nearest, error)))
-        if (identity(up, st) && same_file(st, own))
-            throw ToolFault(target.string() + " is inside " + problem +
-                            ", the problem's own folder, which make_problem packages; choose another OUT_DIR");
+    const std::vector<fs::path> above_target = self_and_ancestors(fs::canonical(nearest, error));
+    for (const std::string& folder : read_folders) {
+        struct stat read {};
+        if (!identity(folder, read)) continue;
+        if (exists && same_file(out, read))
+            throw ToolFault(target.string() + " is " + folder + ", which make_problem reads; choose another OUT_DIR");
+        for (const fs::path& up : self_and_ancestors(fs::canonical(folder, error)))
+            if (exists && !error && identity(up, st) && same_file(st, out))
+                throw ToolFault(target.string() + " holds " + folder +
+                                ", which make_problem reads; choose another OUT_DIR");
+        for (const fs::path& up : above_target)
+            if (identity(up, st) && same_file(st, read))
+                throw ToolFault(target.string() + " is inside " + folder +
+                                ", which make_problem reads, and would change it; choose another OUT_DIR");
+    }
 }
 
 }  // namespace
@@ -259,13 +261,12 @@ std::vector<std::string> not_as_written(const std::string& dir) {
     return differences(dir, entries, listed);
 }
 
-OutputPlace::OutputPlace(const std::string& out_dir, const std::vector<std::string>& read_folders,
-                         const std::string& problem) {
+OutputPlace::OutputPlace(const std::string& out_dir, const std::vector<std::string>& read_folders) {
     const fs::path target = resolved(out_dir);
     target_ = target.string();
     parent_ = target.parent_path().string();
     name_ = target.filename().string();
-    refuse_read_folders(target, read_folders, problem);
+    refuse_read_folders(target, read_folders);
     lock_parent();
     clean_stale();
     refuse_unless_ours();
@@ -309,8 +310,9 @@ void OutputPlace::refuse_unless_ours() const {
     if (changes.size() > kShownEntries)
         message += "\n  and " + std::to_string(changes.size() - kShownEntries) + " more";
     message +=
-        "\nNothing was changed. Give a new or empty folder. (A tool that writes into an output, as "
-        "BAPCtools does with its PDF, changes it: run such tools on a copy.)";
+        "\nNothing was changed. Remove what is listed (or the whole folder, if nothing in it is yours), or "
+        "give a new or empty folder. (A tool that writes into an output, as BAPCtools does with its PDF, "
+        "changes it: run such tools on a copy.)";
     throw ToolFault(message);
 }
 

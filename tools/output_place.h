@@ -14,10 +14,10 @@ inline constexpr const char* kManifest = "SHA256SUMS";
 class OutputPlace {
 public:
     // Takes the place `out_dir` for this run. `read_folders` are the folders
-    // the run reads, which it must neither hold nor (for `problem`) lie in;
-    // they are compared by identity, so no other path to them gets past.
-    // Throws ToolFault, changing nothing, when the place is not one to write.
-    OutputPlace(const std::string& out_dir, const std::vector<std::string>& read_folders, const std::string& problem);
+    // the run reads, which it must neither be, hold nor lie in; they are
+    // compared by identity, so no other path to them gets past. Throws
+    // ToolFault, changing nothing, when the place is not one to write.
+    OutputPlace(const std::string& out_dir, const std::vector<std::string>& read_folders);
     OutputPlace(const OutputPlace&) = delete;
     OutputPlace& operator=(const OutputPlace&) = delete;
     ~OutputPlace();

@@ -132,10 +132,11 @@ ProblemFacts read_facts(const ProblemFolder& problem) {
         throw ToolFault(problem.root + "/" + kYaml + ": " + keys.begin()->first + ": " + keys.begin()->second +
                         " is not one of the settings that make_problem carries into every package");
     if (!positive_number(facts.memory, false))
-        throw ToolFault(problem.root + "/" + kYaml + ": limits.memory must be a whole number of MiB");
+        throw ToolFault(problem.root + "/" + kYaml + ": limits.memory must be a whole number of MiB, above 0");
     facts.time_limit = trimmed(limit->bytes);
     if (!positive_number(facts.time_limit, true))
-        throw ToolFault(problem.root + "/" + kTimeLimit + ": must hold the time limit in seconds, as 1 or 2.5");
+        throw ToolFault(problem.root + "/" + kTimeLimit +
+                        ": must hold the time limit in seconds, above 0, as 1 or 2.5");
     const std::string named = statement_name(problem);
     if (named != facts.name)
         throw ToolFault(problem.root + "/" + kStatement + ": \\problemname says \"" + named + "\", but " + kYaml +

@@ -2,8 +2,8 @@
 # empty, or an earlier output of its own as it wrote it. Anything else is
 # refused with status 2, a message naming what is in the way, and no change:
 # a user's file, a plain file in the folder's place, a changed earlier output,
-# a folder holding the data or the problem's folder (whatever the path to
-# it), a folder inside the problem's folder, a link to nothing, a checksum
+# a folder that is, holds or lies in the data or the problem's folder
+# (whatever the path to it), a link to nothing, a checksum
 # list of a user's own files, a link inside an earlier output. A link to an
 # earlier output is followed, and the link itself stays; a slash at the end
 # changes nothing; what only looks like a staging folder is kept.
@@ -72,7 +72,7 @@ function(set_up case)
         copy_problem("${w}/problem")
         set(problem "${w}/problem")
         set(out "${w}/problem/submissions/out")
-        set(says "the problem's own folder")
+        set(says "is inside ${w}/problem, which make_problem reads")
     elseif(case STREQUAL "checksum_list_of_users_files")
         # A checksum list of one's own files is not make_problem's manifest.
         file(WRITE "${w}/out/notes.txt" "notes\n")
@@ -85,6 +85,16 @@ function(set_up case)
         file(CREATE_LINK between.zip "${w}/earlier/legacy/my-copy.zip" SYMBOLIC)
         set(out "${w}/earlier")
         set(says "earlier/legacy/my-copy.zip: not written by make_problem")
+    elseif(case STREQUAL "inside_the_data")
+        copy_data("${DATA}" "${w}/tests")
+        set(data "${w}/tests")
+        set(out "${w}/tests/package")
+        set(says "tests/package is inside " "which make_problem reads")
+    elseif(case STREQUAL "the_data_itself")
+        copy_data("${DATA}" "${w}/tests")
+        set(data "${w}/tests")
+        set(out "${w}/tests")
+        set(says "tests is " "which make_problem reads")
     elseif(case STREQUAL "link_to_nothing")
         file(CREATE_LINK "${w}/nowhere" "${w}/out" SYMBOLIC)
         set(out "${w}/out")
@@ -96,7 +106,8 @@ function(set_up case)
 endfunction()
 
 foreach(case user_file setters_folder user_folder plain_file changed_output output_with_an_addition data_inside
-        problem_through_a_link inside_the_problem link_to_nothing checksum_list_of_users_files link_inside_an_output)
+        problem_through_a_link inside_the_problem link_to_nothing checksum_list_of_users_files link_inside_an_output
+        inside_the_data the_data_itself)
     set_up(${case})
     tree_hashes("${WORK}/${case}" before)
     run_tool("${MAKE_PROBLEM}" --problem "${problem}" "${data}" "${out}")
