@@ -19,6 +19,7 @@
 #include "judging.h"
 #include "private_folder.h"
 #include "problem_folder.h"
+#include "text.h"
 
 namespace {
 

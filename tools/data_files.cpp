@@ -50,9 +50,7 @@ std::string kind_of(mode_t mode) {
 
 }  // namespace
 
-namespace {
-
-SmallFile read_file_at(int folder, const std::string& name, std::size_t cap, bool may_be_empty) {
+SmallFile read_small_file(int folder, const std::string& name, std::size_t cap, bool may_be_empty) {
     SmallFile file;
     const Descriptor fd(openat(folder, name.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
     struct stat st {};
@@ -88,14 +86,25 @@ SmallFile read_file_at(int folder, const std::string& name, std::size_t cap, boo
     return file;
 }
 
-}  // namespace
-
-SmallFile read_small_file(int folder, const std::string& name, std::size_t cap, bool may_be_empty) {
-    return read_file_at(folder, name, cap, may_be_empty);
-}
-
 std::string read_whole_file(int folder, const std::string& path, std::size_t cap) {
-    const SmallFile file = read_file_at(folder, path, cap, true);
+    const SmallFile file = read_small_file(folder, path, cap, true);
     if (!file.fault.empty()) throw ToolFault(path + ": " + file.fault);
     return file.bytes;
+}
+
+void write_new_file(const std::string& path, const std::string& bytes, const std::string& shown) {
+    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);  // NOLINT: the umask applies
+    if (fd == -1) throw ToolFault(with_reason("cannot write " + shown, errno));
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            const int error = errno;
+            close(fd);
+            throw ToolFault(with_reason("cannot write " + shown, error));
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    if (close(fd) != 0) throw ToolFault(with_reason("cannot write " + shown, errno));
 }

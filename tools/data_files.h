@@ -1,5 +1,6 @@
-// Reading files that the tools are given, as untrusted input: nothing is
-// read that could block or take unbounded memory.
+// The tools' own file input and output: reading what they are given as
+// untrusted input (nothing is read that could block or take unbounded
+// memory), and writing new files with every failure reported.
 #pragma once
 
 #include <cstddef>
@@ -43,3 +44,8 @@ SmallFile read_small_file(int folder, const std::string& name, std::size_t cap, 
 // a file over `cap` bytes. `path` is relative to `folder` (or AT_FDCWD).
 // Throws ToolFault.
 std::string read_whole_file(int folder, const std::string& path, std::size_t cap);
+
+// Writes `bytes` as a new file at `path`, which must not exist yet; the close
+// is checked too, where a full disk may show first. `shown` names the file in
+// a message. Throws ToolFault.
+void write_new_file(const std::string& path, const std::string& bytes, const std::string& shown);

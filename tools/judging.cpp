@@ -2,19 +2,19 @@
 
 #include <algorithm>
 #include <atomic>
-#include <cctype>
 #include <chrono>
 #include <exception>
 #include <filesystem>
-#include <fstream>
 #include <future>
 #include <sstream>
 #include <thread>
 
 #include "compile.h"
+#include "data_files.h"
 #include "faults.h"
 #include "private_folder.h"
 #include "process.h"
+#include "text.h"
 
 namespace fs = std::filesystem;
 
@@ -32,12 +32,6 @@ std::vector<std::string> tokens(const std::string& text) {
     return words;
 }
 
-std::string trimmed(const std::string& text) {
-    const std::size_t first = text.find_first_not_of(" \t\r\n\f\v");
-    if (first == std::string::npos) return "";
-    return text.substr(first, text.find_last_not_of(" \t\r\n\f\v") - first + 1);
-}
-
 ProgramRun run(const Program& program, const TestCase& c) {
     Command command;
     command.argv = {program.binary};
@@ -51,29 +45,15 @@ ProgramRun run(const Program& program, const TestCase& c) {
     throw ToolFault(message);
 }
 
-void write_source(const fs::path& path, const std::string& bytes) {
-    fs::create_directories(path.parent_path());
-    std::ofstream file(path, std::ios::binary);
-    file << bytes;
-    file.close();
-    if (!file) throw ToolFault("cannot write " + path.string());
-}
-
 }  // namespace
-
-std::string shown(const std::string& text) {
-    constexpr std::size_t kLongest = 60;
-    std::string out;
-    for (const char c : text.substr(0, kLongest)) out += std::isprint(static_cast<unsigned char>(c)) != 0 ? c : '?';
-    return text.size() > kLongest ? out + "..." : out;
-}
 
 ProblemPrograms build_programs(const ProblemFolder& problem, const std::string& work) {
     const auto program = [&](const std::string& source) {
         const std::string stem = fs::path(source).stem().string();
         const std::string folder = fs::path(source).parent_path().generic_string();
         const fs::path copy = fs::path(work) / "sources" / source;
-        write_source(copy, problem.find(source)->bytes);
+        fs::create_directories(copy.parent_path());
+        write_new_file(copy.string(), problem.find(source)->bytes, copy.string());
         return Program{stem, source, (fs::path(work) / "programs" / folder / stem).string()};
     };
     ProblemPrograms programs{program(kValidatorSource), program(kModelSource), {}};
@@ -100,12 +80,6 @@ ProblemPrograms build_programs(const ProblemFolder& problem, const std::string& 
         throw ToolFault(message);
     }
     return programs;
-}
-
-bool Judgement::data_sound() const {
-    for (std::size_t i = 0; i < rejections.size(); ++i)
-        if (!rejections[i].empty() || !model_agrees[i]) return false;
-    return true;
 }
 
 namespace {

@@ -37,8 +37,6 @@ struct Judgement {
     std::vector<std::string> model_answers;  // and what it answers
     // Per wrong answer, the indices of the cases that reject it.
     std::vector<std::vector<std::size_t>> rejected_by;
-
-    [[nodiscard]] bool data_sound() const;  // every input valid, the model agreeing everywhere
 };
 
 // Judges every case, several side by side. The submissions run only on the
@@ -50,9 +48,6 @@ Judgement judge(const ProblemPrograms& programs, const std::vector<TestCase>& ca
 // The default output validator's rule: the same tokens, with any white space
 // between and around them.
 bool same_answer(const std::string& output, const std::string& answer);
-
-// `text` shortened and made printable for a message.
-std::string shown(const std::string& text);
 
 // The cases of the folder `under` of a problem or package ("data/sample"),
 // NAME.in with NAME.ans, in the order of their names. A file without its

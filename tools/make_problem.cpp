@@ -26,6 +26,7 @@
 #include "problem_facts.h"
 #include "problem_folder.h"
 #include "statement_pdf.h"
+#include "text.h"
 
 namespace {
 

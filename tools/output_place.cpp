@@ -121,28 +121,6 @@ std::string remove_or_keep(const fs::path& old, const fs::path& parent, const st
     return why + kept;
 }
 
-// Writes a new file at `path`; `shown` names it in a message.
-void write_new_file(const fs::path& path, const std::string& bytes, const std::string& shown) {
-    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);  // NOLINT: the umask applies
-    if (fd == -1) throw ToolFault(with_reason("cannot write " + shown, errno));
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) {
-            const int error = errno;
-            close(fd);
-            throw ToolFault(with_reason("cannot write " + shown, error));
-        }
-        done += static_cast<std::size_t>(n);
-    }
-    if (close(fd) != 0) throw ToolFault(with_reason("cannot write " + shown, errno));
-}
-
-}  // namespace
-
-namespace {
-
 // Every entry under `dir`, relative to it; false if it cannot be read.
 bool entries_of(const std::string& dir, std::vector<fs::path>& entries, std::string& fault) {
     std::error_code error;
@@ -341,7 +319,7 @@ void OutputPlace::add_file(const std::string& path, const std::string& bytes) {
     std::error_code error;
     fs::create_directories(full.parent_path(), error);
     if (error) throw ToolFault("cannot make " + full.parent_path().string() + ": " + error.message());
-    write_new_file(full, bytes, path + " of the new output (staged in " + staging_ + ")");
+    write_new_file(full.string(), bytes, path + " of the new output (staged in " + staging_ + ")");
     written_.emplace_back(path, sha256_hex(bytes));
 }
 
@@ -350,7 +328,7 @@ std::string OutputPlace::commit() {
     std::string manifest;
     for (const auto& [path, hash] : written_) manifest.append(hash).append("  ").append(path).append("\n");
     const fs::path made = fs::path(staging_) / "new";
-    write_new_file(made / kManifest, manifest,
+    write_new_file((made / kManifest).string(), manifest,
                    std::string(kManifest) + " of the new output (staged in " + staging_ + ")");
     std::error_code error;
     fs::remove_all(work(), error);

@@ -4,18 +4,13 @@
 #include <sstream>
 
 #include "faults.h"
+#include "text.h"
 
 namespace {
 
 constexpr const char* kYaml = "problem.yaml";
 constexpr const char* kTimeLimit = ".timelimit";
 constexpr const char* kStatement = "problem_statement/problem.en.tex";
-
-std::string trimmed(const std::string& text) {
-    const std::size_t first = text.find_first_not_of(" \t\r\n");
-    if (first == std::string::npos) return "";
-    return text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
-}
 
 // A line without its comment: a '#' at its start or after white space.
 std::string without_comment(const std::string& line) {

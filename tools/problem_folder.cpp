@@ -33,12 +33,9 @@ const ProblemFile* ProblemFolder::find(const std::string& path) const {
 
 std::vector<std::string> ProblemFolder::programs_in(const std::string& under) const {
     std::vector<std::string> stems;
-    const std::string prefix = under + "/";
     for (const ProblemFile& file : files) {
         const fs::path path(file.path);
-        if (file.path.compare(0, prefix.size(), prefix) == 0 && path.parent_path() == under &&
-            path.extension() == ".cpp")
-            stems.push_back(path.stem().string());
+        if (path.parent_path() == under && path.extension() == ".cpp") stems.push_back(path.stem().string());
     }
     std::sort(stems.begin(), stems.end());
     return stems;

@@ -5,7 +5,6 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 #include <system_error>
 #include <vector>
@@ -28,10 +27,7 @@ constexpr const char* kSourceDate = "1704067200";
 constexpr const char* kInstall = "Debian: apt-get install texlive-latex-base";
 
 void write_text(const fs::path& path, const std::string& bytes) {
-    std::ofstream file(path, std::ios::binary);
-    file << bytes;
-    file.close();
-    if (!file) throw ToolFault("cannot write " + path.string());
+    write_new_file(path.string(), bytes, path.string());
 }
 
 // TeX's own words for what went wrong: its error lines, from the log.
