@@ -22,7 +22,7 @@ namespace fs = std::filesystem;
 namespace {
 
 // A compiler gets far longer than a program of the problem.
-constexpr RunLimits kCompileLimits{std::chrono::minutes(2), 1U << 20U};
+constexpr RunLimits kCompileLimits{std::chrono::minutes(2), 1U << 20U, std::chrono::seconds(0)};
 constexpr std::size_t kSourceCap = 16U << 20U;
 
 // $CXX split at spaces, as make does with it ("ccache g++" works), never

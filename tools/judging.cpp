@@ -22,8 +22,10 @@ namespace {
 
 constexpr int kAccepted = 42;
 constexpr int kRejected = 43;
-// Far above the problem's 1 second and its answers of a few bytes.
-constexpr RunLimits kJudgeLimits{std::chrono::seconds(10), 1U << 20U};
+// Far above the problem's 1 second and its answers of a few bytes. A program
+// that computes without end is stopped by its CPU time, whatever the load on
+// the machine, and one that waits by the wall time.
+constexpr RunLimits kJudgeLimits{std::chrono::seconds(10), 1U << 20U, std::chrono::seconds(3)};
 
 std::vector<std::string> tokens(const std::string& text) {
     std::istringstream in(text);

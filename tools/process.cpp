@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/prctl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -28,7 +29,8 @@ constexpr std::size_t kChunk = 65536;
 struct Report {
     enum Kind : int { exec_failed = 1, ended = 2 };
     int kind;
-    int value;  // errno of the failed exec, or the wait status of the program
+    int value;    // errno of the failed exec, or the wait status of the program
+    long cpu_ms;  // the CPU time that the program used
 };
 
 // A pipe's two ends, closed on exec so that each program gets only the ends
@@ -130,8 +132,8 @@ bool keep_only(int in, int out, int err, int report) {
 // In the forked child, which supervises: it leads a process group of its
 // own, dies with the tool, and runs the program as its own child so that it
 // can report how the program ended. Only async-signal-safe calls from here on.
-[[noreturn]] void supervise(pid_t tool, char* const* argv, char* const* envp, const char* cwd, int in, int out, int err,
-                            int report) {
+[[noreturn]] void supervise(pid_t tool, char* const* argv, char* const* envp, const char* cwd, rlim_t cpu_seconds,
+                            int in, int out, int err, int report) {
     if (!keep_only(in, out, err, report)) _exit(kCannotRun);  // the tool then hears nothing, and says so
     setpgid(0, 0);
     prctl(PR_SET_CHILD_SUBREAPER, 1);
@@ -145,19 +147,34 @@ bool keep_only(int in, int out, int err, int report) {
     if (program == 0) {
         prctl(PR_SET_PDEATHSIG, SIGKILL);
         signal(SIGPIPE, SIG_DFL);  // the tool ignores it, and exec would keep that
+        if (cpu_seconds > 0) {
+            // SIGXCPU at the limit, SIGKILL a second later for a program
+            // that catches it; and no core file left behind either way.
+            const rlimit cpu{cpu_seconds, cpu_seconds + 1};
+            const rlimit core{0, 0};
+            if (setrlimit(RLIMIT_CPU, &cpu) == -1 || setrlimit(RLIMIT_CORE, &core) == -1) {
+                write_report(kReportFd, {Report::exec_failed, errno, 0});
+                _exit(kCannotRun);
+            }
+        }
         if (*cwd == '\0' || chdir(cwd) == 0) execve(argv[0], argv, envp);
-        write_report(kReportFd, {Report::exec_failed, errno});
+        write_report(kReportFd, {Report::exec_failed, errno, 0});
         _exit(kCannotRun);
     }
     for (int fd = 0; fd < kReportFd; ++fd) close(fd);
     int status = 0;
     if (program == -1) {
-        write_report(kReportFd, {Report::exec_failed, errno});
+        write_report(kReportFd, {Report::exec_failed, errno, 0});
         _exit(kCannotRun);
     }
-    while (waitpid(program, &status, 0) == -1 && errno == EINTR) {}
+    rusage usage{};
+    while (wait4(program, &status, 0, &usage) == -1 && errno == EINTR) {}
     kill_descendants();  // nothing it started outlives it, nor holds its output open
-    write_report(kReportFd, {Report::ended, status});
+    constexpr long kMsPerSecond = 1000;
+    constexpr long kUsPerMs = 1000;
+    const long cpu_ms = (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * kMsPerSecond +
+                        (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / kUsPerMs;
+    write_report(kReportFd, {Report::ended, status, cpu_ms});
     _exit(0);
 }
 
@@ -220,8 +237,8 @@ public:
         const pid_t child = fork();
         if (child == -1) throw ToolFault(with_reason("cannot start " + name, errno));
         if (child == 0)
-            supervise(tool, argv.data(), envp.data(), cwd.c_str(), in_.read_end(), out_.write_end(), err_.write_end(),
-                      report_.write_end());
+            supervise(tool, argv.data(), envp.data(), cwd.c_str(), static_cast<rlim_t>(limits_.cpu_time.count()),
+                      in_.read_end(), out_.write_end(), err_.write_end(), report_.write_end());
         setpgid(child, child);  // as the child does, whichever comes first
         in_.close_read();
         out_.close_write();
@@ -301,7 +318,7 @@ private:
     Pipe err_;
     Pipe report_;
     std::size_t written_ = 0;
-    Report told_{0, 0};
+    Report told_{0, 0, 0};
     std::size_t told_bytes_ = 0;
 };
 
@@ -327,12 +344,15 @@ ProgramRun run_program(const Command& command, const std::string& input, const R
     if (error != 0) throw ToolFault(with_reason("cannot wait for " + command.argv[0], error));
     if (!ended) return run;
 
-    Report told{0, 0};
+    Report told{0, 0, 0};
     if (!session.told(told))
         throw ToolFault("cannot run " + command.argv[0] + ": its supervising process ended without a word");
     if (told.kind == Report::exec_failed) throw ToolFault(with_reason("cannot run " + command.argv[0], told.value));
     if (WIFEXITED(told.value)) {
         run.exit_status = WEXITSTATUS(told.value);
+    } else if (limits.cpu_time.count() > 0 && std::chrono::milliseconds(told.cpu_ms) >= limits.cpu_time &&
+               (WTERMSIG(told.value) == SIGXCPU || WTERMSIG(told.value) == SIGKILL)) {
+        run.end = ProgramRun::End::timed_out;
     } else {
         run.end = ProgramRun::End::signalled;
         run.signal = WTERMSIG(told.value);

@@ -1,6 +1,6 @@
 // Runs a program as a judge does: input on standard input through a pipe,
-// standard output and standard error captured through pipes, a limit on the
-// wall time and on the output, and no shell, so that no path, argument or
+// standard output and standard error captured through pipes, limits on the
+// CPU time, the wall time and the output, and no shell, so that no path, argument or
 // input can change what runs. The program and everything it starts die with
 // the tool, even when the tool is killed with SIGKILL.
 #pragma once
@@ -12,7 +12,8 @@
 
 struct RunLimits {
     std::chrono::milliseconds wall_time;
-    std::size_t output_bytes;  // for standard output and standard error each
+    std::size_t output_bytes;       // for standard output and standard error each
+    std::chrono::seconds cpu_time;  // of the program itself, or 0 for none
 };
 
 struct ProgramRun {

@@ -19,7 +19,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr RunLimits kTexLimits{std::chrono::seconds(60), 1U << 20U};
+constexpr RunLimits kTexLimits{std::chrono::seconds(60), 1U << 20U, std::chrono::seconds(0)};
 constexpr std::size_t kPdfCap = 64U << 20U;
 constexpr std::size_t kShownErrors = 10;
 // A fixed time for the PDF's dates, so that they never vary: 2024-01-01.

@@ -30,3 +30,7 @@ endfunction()
 
 add_lint_test(format format.cmake GEN_CLANG_FORMAT)
 add_lint_test(tidy tidy.cmake GEN_CLANG_TIDY GEN_RUN_CLANG_TIDY)
+if(GEN_CLANG_TIDY AND GEN_RUN_CLANG_TIDY)
+    # The suite's longest test by far: started first, it ends with the others.
+    set_tests_properties(lint.tidy PROPERTIES COST 1000)
+endif()

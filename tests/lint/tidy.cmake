@@ -22,8 +22,9 @@ if(NOT EXISTS "${BUILD}/compile_commands.json")
     message(FATAL_ERROR "${BUILD}/compile_commands.json is missing")
 endif()
 # run-clang-tidy checks the files in the order of the compile database, a
-# few at a time; the tests' files, under GoogleTest, take longest, so a copy
-# of the database lists them first, or the last of them would start late.
+# few at a time. The static analyzer, which skips the tests (see
+# tests/.clang-tidy), takes most of the time, so a copy of the database lists
+# the other files first, or the last of them would start late.
 file(READ "${BUILD}/compile_commands.json" database)
 string(JSON count LENGTH "${database}")
 math(EXPR last "${count} - 1")
@@ -33,9 +34,9 @@ foreach(i RANGE ${last})
     string(JSON entry GET "${database}" ${i})
     string(JSON file GET "${entry}" file)
     if(file MATCHES "/tests/")
-        string(APPEND first "${entry},\n")
-    else()
         string(APPEND then "${entry},\n")
+    else()
+        string(APPEND first "${entry},\n")
     endif()
 endforeach()
 string(REGEX REPLACE ",\n$" "" entries "${first}${then}")

@@ -14,6 +14,8 @@
 cmake_minimum_required(VERSION 3.20)
 include("${CMAKE_CURRENT_LIST_DIR}/common.cmake")
 
+file(REMOVE_RECURSE "${WORK}")  # an output of an older make_problem would be refused
+
 # edit(COPY FILE FROM TO): replaces FROM by TO in FILE of the copy; FROM must be there.
 function(edit copy file from to)
     file(READ "${copy}/${file}" text)
@@ -79,9 +81,20 @@ foreach(case ${cases})
         set(status 0)
         set(says "wrote legacy/between/")
     elseif(case STREQUAL "looping_submission")
-        file(WRITE "${copy}/submissions/wrong_answer/loops.cpp" "int main() {\n    for (;;) {\n    }\n}\n")
+        # It loops on one case only, as a loop on every case would hold every
+        # core for the whole time limit, and ignores the signal that comes
+        # at the limit, so that only the kill after it can stop it.
+        file(READ "${DATA}/.${CASES}.in" input)
+        string(REPLACE "\r" "" input "${input}")
+        string(REPLACE "\n" "\\n" input "${input}")
+        file(WRITE "${copy}/submissions/wrong_answer/loops.cpp" "#include <csignal>\n#include <iostream>\n"
+            "#include <iterator>\n#include <string>\nint main() {\n"
+            "    const std::string input{std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>()};\n"
+            "    std::signal(SIGXCPU, SIG_IGN);\n"
+            "    if (input == \"${input}\")\n        for (;;) {\n        }\n    std::cout << \"0\\n\";\n}\n")
         set(status 2)
-        set(says "submissions/wrong_answer/loops.cpp fails on " "stopped at the time limit")
+        set(says "submissions/wrong_answer/loops.cpp fails on ${DATA}/.${CASES}.in: stopped at the time limit"
+            "submissions/wrong_answer/loops.cpp fails on case ${CASES}: stopped at the time limit")
     endif()
     if(case STREQUAL "looping_submission")
         # Both tools wait out the time limit, so they run at the same time.

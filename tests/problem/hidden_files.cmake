@@ -6,6 +6,7 @@
 cmake_minimum_required(VERSION 3.20)
 include("${CMAKE_CURRENT_LIST_DIR}/common.cmake")
 
+file(REMOVE_RECURSE "${WORK}")  # an output of an older make_problem would be refused
 set(copy "${WORK}/problem")
 copy_problem("${copy}")
 file(WRITE "${copy}/input_validators/.validate.cpp.swp" "an editor's swap file\n")

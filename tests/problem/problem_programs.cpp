@@ -5,7 +5,7 @@
 namespace {
 
 constexpr int kAccepted = 42;
-constexpr RunLimits kLimits{std::chrono::seconds(10), 1U << 20U};
+constexpr RunLimits kLimits{std::chrono::seconds(10), 1U << 20U, std::chrono::seconds(0)};
 
 }  // namespace
 
