@@ -10,7 +10,9 @@ macro(add_wine_fixture)
     add_test(NAME wine.prefix
         COMMAND "${CMAKE_COMMAND}" "-DWINE=${GEN_WINE}" "-DPREFIX=${GEN_WINE_PREFIX}"
             -P "${PROJECT_SOURCE_DIR}/cmake/wine_prefix.cmake")
-    set_tests_properties(wine.prefix PROPERTIES FIXTURES_SETUP wine)
+    # Every Windows test waits for it, and making a prefix takes seconds:
+    # CTest starts it first.
+    set_tests_properties(wine.prefix PROPERTIES FIXTURES_SETUP wine COST 2000)
     add_test(NAME wine.shutdown COMMAND "${GEN_WINESERVER}" --wait)
     set_tests_properties(wine.shutdown PROPERTIES FIXTURES_CLEANUP wine ENVIRONMENT "${wine_env}")
 endmacro()
