@@ -1,10 +1,6 @@
 #include "contestant_reader.h"
 
-#include <sstream>
-#include <string>
-
-Groups read_groups(std::string_view bytes) {
-    std::istringstream in{std::string(bytes)};
+Groups read_groups(std::istream& in) {
     auto next = [&in] {
         long long value = 0;
         if (!(in >> value)) throw std::runtime_error("the file ran out of numbers");

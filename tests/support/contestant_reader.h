@@ -3,8 +3,8 @@
 // sizes, then that many values for each of the two lines.
 #pragma once
 
+#include <istream>
 #include <stdexcept>
-#include <string_view>
 #include <vector>
 
 struct Groups {
@@ -12,5 +12,6 @@ struct Groups {
     std::vector<int> second;
 };
 
-// Throws std::runtime_error if the file runs out of numbers or has more.
-Groups read_groups(std::string_view bytes);
+// Reads `in` to its end. Throws std::runtime_error if it runs out of numbers
+// or has more.
+Groups read_groups(std::istream& in);

@@ -9,16 +9,23 @@
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
-#include <sstream>
+#include <fstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "case_files.h"
 #include "contestant_reader.h"
-#include "read_file.h"
 
 namespace {
+
+// The file, opened in binary mode (no line-end translation); throws if it
+// cannot be opened.
+std::ifstream opened(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    if (!file) throw std::runtime_error("cannot open " + path);
+    return file;
+}
 
 // The results of rand() in order: this process's own, or a recording.
 class Draws {
@@ -26,7 +33,7 @@ public:
     Draws() = default;
 
     explicit Draws(const std::string& path) : recorded_(true) {
-        std::istringstream numbers(read_file(path));
+        std::ifstream numbers = opened(path);
         for (int result = 0; numbers >> result;) results_.push_back(result);
         if (!numbers.eof()) throw std::runtime_error(path + " holds something other than numbers");
     }
@@ -66,7 +73,8 @@ int main(int argc, char** argv) {
         for (int& v : drawn) v = draws.next() % 1000 + 1;
         std::sort(drawn.begin(), drawn.end());
 
-        const Groups g = read_groups(read_file(path));
+        std::ifstream file = opened(path);
+        const Groups g = read_groups(file);
         // The header lists the sizes in the order of the lines below it.
         const bool lower_first = k % 2 == 1;
         const int lower_size = static_cast<int>(lower_first ? g.first.size() : g.second.size());

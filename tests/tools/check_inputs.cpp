@@ -4,15 +4,19 @@
 // generator's own rules, which the problem does not ask of every input: each
 // group of case k has k to k + 9 values, and odd cases list the lower group
 // first, even cases the upper group.
+#include <fcntl.h>  // AT_FDCWD
+
 #include <cstdio>
+#include <sstream>
 #include <stdexcept>
 #include <string>
 
 #include "case.h"  // kSizeSpread
 #include "case_files.h"
 #include "contestant_reader.h"
+#include "data_files.h"
+#include "data_folder.h"  // kDataFileCap
 #include "problem_programs.h"
-#include "read_file.h"
 
 namespace {
 
@@ -48,11 +52,12 @@ int main(int argc, char** argv) {
     const std::string eol = eol_name == "lf" ? "\n" : "\r\n";
 
     return check_every_case(argv[1], ".in", "input files valid", [&](int k, const std::string& path) {
-        const std::string input = with_lf(read_file(path), eol);
+        const std::string input = with_lf(read_whole_file(AT_FDCWD, path, kDataFileCap), eol);
         const std::string rejection = validator_rejection(input);
         if (!rejection.empty()) throw std::runtime_error("rejected by the input validator: " + rejection);
 
-        const Groups g = read_groups(input);
+        std::istringstream numbers(input);
+        const Groups g = read_groups(numbers);
         const bool lower_first = k % 2 == 1;
         const std::vector<int>& lower = lower_first ? g.first : g.second;
         const std::vector<int>& upper = lower_first ? g.second : g.first;

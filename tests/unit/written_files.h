@@ -1,10 +1,12 @@
 // The bytes the writers put in a case's files, captured through a file opened
-// in binary mode and read back whole (so no line-end translation hides what
-// was written).
+// in binary mode and read back through the same stream (so no line-end
+// translation hides what was written).
 #pragma once
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cstddef>
 #include <cstdio>
 #include <stdexcept>
 #include <string>
@@ -13,7 +15,6 @@
 #include "answer_file.h"
 #include "case.h"
 #include "input_file.h"
-#include "read_file.h"
 
 // A scratch file in the working folder, named after the running test. Not
 // tmpfile(): wine's picks the same names in processes started together, and
@@ -27,12 +28,18 @@ inline std::string scratch_file_name() {
 template <typename Write>
 std::string captured_output(Write write) {
     const std::string name = scratch_file_name();
-    std::FILE* file = std::fopen(name.c_str(), "wb");
+    std::FILE* file = std::fopen(name.c_str(), "w+b");
     if (file == nullptr) throw std::runtime_error("cannot create " + name);
     write(file);
-    if (std::fclose(file) != 0) throw std::runtime_error("cannot write " + name);
-    std::string bytes = read_file(name);
+    std::string bytes;
+    const bool written = std::fflush(file) == 0 && std::fseek(file, 0, SEEK_SET) == 0;
+    std::array<char, 4096> chunk{};
+    for (std::size_t n = 0; written && (n = std::fread(chunk.data(), 1, chunk.size(), file)) > 0;)
+        bytes.append(chunk.data(), n);
+    const bool read = written && std::ferror(file) == 0;
+    std::fclose(file);
     std::remove(name.c_str());
+    if (!read) throw std::runtime_error("cannot write and read back " + name);
     return bytes;
 }
 
