@@ -1,4 +1,4 @@
-# problem.edited_copy: the tools run the programs of the problem's folder as
+# problem.edited_copy.EDIT: the tools run the programs of the problem's folder as
 # it is now, compiled from the very sources that the package ships, and of
 # any copy that --problem names: an edited validator or model in a copy is
 # the one that judges, a source that does not compile is named with the
@@ -9,8 +9,9 @@
 # every package and the PDF. Secret data in the problem's folder is refused;
 # a submission that writes without end is stopped at the output limit, and
 # what a submission starts in a session of its own dies with the run.
-# Takes -DMAKE_PROBLEM=<make_problem> -DDATA_REPORT=<data_report>
-# -DDATA=<a clean run's folder> -DPROBLEM=<the problem's folder> -DWORK=<a folder it owns>.
+# Takes -DEDIT=<one of edited_copy_cases.cmake> -DMAKE_PROBLEM=<make_problem>
+# -DDATA_REPORT=<data_report> -DDATA=<a clean run's folder> -DPROBLEM=<the
+# problem's folder> -DWORK=<a folder it owns>.
 cmake_minimum_required(VERSION 3.20)
 include("${CMAKE_CURRENT_LIST_DIR}/common.cmake")
 
@@ -27,12 +28,12 @@ function(edit copy file from to)
     file(WRITE "${copy}/${file}" "${text}")
 endfunction()
 
-set(cases stricter_validator wrong_model broken_source looping_submission renamed_statement new_limits
-    secret_data_in_the_problem chatty_submission escaping_submission)
-if(PDF)
-    list(APPEND cases broken_statement)
+include("${CMAKE_CURRENT_LIST_DIR}/edited_copy_cases.cmake")
+if(NOT EDIT IN_LIST edited_copy_cases)
+    message(FATAL_ERROR "no edit named \"${EDIT}\" in edited_copy_cases.cmake")
 endif()
-foreach(case ${cases})
+# A loop of one, so that the case can end early with continue().
+foreach(case ${EDIT})
     set(copy "${WORK}/${case}/problem")
     copy_problem("${copy}")
     if(case STREQUAL "stricter_validator")
@@ -143,4 +144,4 @@ foreach(case ${cases})
     expect_run(${case}.data_report ${status} SAYS ${says})
 endforeach()
 
-report_failures("the tools on edited copies of the problem's folder")
+report_failures("the tools on an edited copy of the problem's folder")
