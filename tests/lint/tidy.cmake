@@ -22,24 +22,33 @@ if(NOT EXISTS "${BUILD}/compile_commands.json")
     message(FATAL_ERROR "${BUILD}/compile_commands.json is missing")
 endif()
 # run-clang-tidy checks the files in the order of the compile database, a
-# few at a time. The static analyzer, which skips the tests (see
-# tests/.clang-tidy), takes most of the time, so a copy of the database lists
-# the other files first, or the last of them would start late.
+# few at a time, so a long one that starts last ends late. The static
+# analyzer takes most of the time, and longer on longer files, but skips the
+# tests (see tests/.clang-tidy): a copy of the database lists the other
+# files first, the largest first.
 file(READ "${BUILD}/compile_commands.json" database)
 string(JSON count LENGTH "${database}")
 math(EXPR last "${count} - 1")
-set(first "")
-set(then "")
+set(order "")
 foreach(i RANGE ${last})
-    string(JSON entry GET "${database}" ${i})
-    string(JSON file GET "${entry}" file)
+    string(JSON file GET "${database}" ${i} file)
+    file(SIZE "${file}" size)
     if(file MATCHES "/tests/")
-        string(APPEND then "${entry},\n")
-    else()
-        string(APPEND first "${entry},\n")
+        set(size 0)  # after every other file
     endif()
+    string(LENGTH "${size}" digits)
+    math(EXPR pad "12 - ${digits}")
+    string(REPEAT "0" ${pad} zeros)
+    list(APPEND order "${zeros}${size}:${i}")
 endforeach()
-string(REGEX REPLACE ",\n$" "" entries "${first}${then}")
+list(SORT order ORDER DESCENDING)
+set(entries "")
+foreach(key ${order})
+    string(REGEX REPLACE "^[0-9]+:" "" i "${key}")
+    string(JSON entry GET "${database}" ${i})
+    string(APPEND entries "${entry},\n")
+endforeach()
+string(REGEX REPLACE ",\n$" "" entries "${entries}")
 file(WRITE "${SCRATCH}/database/compile_commands.json" "[\n${entries}\n]\n")
 
 # run-clang-tidy checks every source file of the build that lies in src/, tests/, tools/ or
