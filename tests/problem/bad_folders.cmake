@@ -50,7 +50,7 @@ function(damage case)
         endforeach()
         set(says "a mix of two sets: " ".2.in .4.in in \"\\r\\n\"")
     elseif(case STREQUAL "mixed_sets")
-        file(COPY "${WINDOWS_DATA}/.2.out" DESTINATION "${d}")
+        file(COPY_FILE "${WINDOWS_DATA}/.2.out" "${d}/.2.out")  # file(COPY) skips a file of the same second
         set(says "a mix of two sets: .2.out as in the Windows set")
     endif()
     set(says "${says}" PARENT_SCOPE)
