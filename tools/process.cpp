@@ -350,8 +350,10 @@ ProgramRun run_program(const Command& command, const std::string& input, const R
     if (told.kind == Report::exec_failed) throw ToolFault(with_reason("cannot run " + command.argv[0], told.value));
     if (WIFEXITED(told.value)) {
         run.exit_status = WEXITSTATUS(told.value);
-    } else if (limits.cpu_time.count() > 0 && std::chrono::milliseconds(told.cpu_ms) >= limits.cpu_time &&
-               (WTERMSIG(told.value) == SIGXCPU || WTERMSIG(told.value) == SIGKILL)) {
+    } else if (limits.cpu_time.count() > 0 &&
+               (WTERMSIG(told.value) == SIGXCPU ||
+                // the kill a second after the limit, for a program that ignores SIGXCPU
+                (WTERMSIG(told.value) == SIGKILL && std::chrono::milliseconds(told.cpu_ms) > limits.cpu_time))) {
         run.end = ProgramRun::End::timed_out;
     } else {
         run.end = ProgramRun::End::signalled;

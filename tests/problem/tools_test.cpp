@@ -1,11 +1,15 @@
 // The tools' own rules on inputs made by hand: what an answer file may hold,
-// how line ends are taken, and the digest that names a set.
+// how line ends are taken, the digest that names a set, and how a run that
+// a limit stopped is told from one that a signal ended.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <csignal>
 #include <string>
 
 #include "data_folder.h"
 #include "judging.h"
+#include "process.h"
 #include "sha256.h"
 
 namespace {
@@ -46,6 +50,24 @@ TEST(Sha256, MatchesTheStandardsVectors) {
     // Two blocks: the padding no longer fits the first.
     EXPECT_EQ(sha256_hex("abcdbcdecdefdefgefghfghighijhijkijkljklmklmnlmnomnopnopq"),
               "248d6a61d20638b8e5c026930c3e6039a33ce45964ff2167f6ecedd419db06c1");
+}
+
+// Runs a shell script with a CPU time limit of one second.
+ProgramRun shell(const std::string& script) {
+    Command command;
+    command.argv = {"/bin/sh", "-c", script};
+    return run_program(command, "", RunLimits{std::chrono::seconds(10), 1U << 10U, std::chrono::seconds(1)});
+}
+
+// (A program that ignores the limit's signal is killed a second later:
+// problem.edited_copy.looping_submission has one.)
+TEST(RunProgram, StopsAtTheCpuTimeLimit) {
+    EXPECT_EQ(shell("while :; do :; done").end, ProgramRun::End::timed_out);
+    // A kill before the limit is the program's own end, and the output limit holds beside it.
+    const ProgramRun killed = shell("kill -9 $$");
+    EXPECT_EQ(killed.end, ProgramRun::End::signalled);
+    EXPECT_EQ(killed.signal, SIGKILL);
+    EXPECT_EQ(shell("while :; do echo 1; done").end, ProgramRun::End::too_much_output);
 }
 
 }  // namespace
