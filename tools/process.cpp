@@ -29,8 +29,8 @@ constexpr std::size_t kChunk = 65536;
 struct Report {
     enum Kind : int { exec_failed = 1, ended = 2 };
     int kind;
-    int value;    // errno of the failed exec, or the wait status of the program
-    long cpu_ms;  // the CPU time that the program used
+    int value;         // errno of the failed exec, or the wait status of the program
+    int at_cpu_limit;  // whether the CPU time limit stopped it
 };
 
 // A pipe's two ends, closed on exec so that each program gets only the ends
@@ -143,15 +143,22 @@ bool keep_only(int in, int out, int err, int report) {
     prctl(PR_SET_PDEATHSIG, SIGTERM);
     if (getppid() != tool) kill_group(SIGTERM);  // the tool died before the line above
 
+    // The program's CPU time limit: SIGXCPU at `cpu_seconds`, and SIGKILL a
+    // second later for a program that ignores it, within the user's own
+    // hard limit.
+    rlimit cpu{};
+    getrlimit(RLIMIT_CPU, &cpu);
+    if (cpu_seconds > 0) {
+        cpu.rlim_max = std::min(cpu.rlim_max, cpu_seconds + 1);
+        cpu.rlim_cur = cpu.rlim_max > 1 ? std::min(cpu.rlim_max - 1, cpu_seconds) : cpu.rlim_max;
+    }
+
     const pid_t program = fork();
     if (program == 0) {
         prctl(PR_SET_PDEATHSIG, SIGKILL);
         signal(SIGPIPE, SIG_DFL);  // the tool ignores it, and exec would keep that
         if (cpu_seconds > 0) {
-            // SIGXCPU at the limit, SIGKILL a second later for a program
-            // that catches it; and no core file left behind either way.
-            const rlimit cpu{cpu_seconds, cpu_seconds + 1};
-            const rlimit core{0, 0};
+            const rlimit core{0, 0};  // and no core file left behind
             if (setrlimit(RLIMIT_CPU, &cpu) == -1 || setrlimit(RLIMIT_CORE, &core) == -1) {
                 write_report(kReportFd, {Report::exec_failed, errno, 0});
                 _exit(kCannotRun);
@@ -170,11 +177,17 @@ bool keep_only(int in, int out, int err, int report) {
     rusage usage{};
     while (wait4(program, &status, 0, &usage) == -1 && errno == EINTR) {}
     kill_descendants();  // nothing it started outlives it, nor holds its output open
+    // A kill is the limit's if it came once the soft limit had passed: at
+    // the hard one. (The kernel's count of CPU time may fall a little short.)
     constexpr long kMsPerSecond = 1000;
     constexpr long kUsPerMs = 1000;
+    constexpr long kCountSlackMs = 100;
     const long cpu_ms = (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * kMsPerSecond +
                         (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / kUsPerMs;
-    write_report(kReportFd, {Report::ended, status, cpu_ms});
+    const bool past_soft_limit = cpu_ms + kCountSlackMs >= static_cast<long>(cpu.rlim_cur) * kMsPerSecond;
+    const bool at_cpu_limit = cpu_seconds > 0 && WIFSIGNALED(status) &&
+                              (WTERMSIG(status) == SIGXCPU || (WTERMSIG(status) == SIGKILL && past_soft_limit));
+    write_report(kReportFd, {Report::ended, status, at_cpu_limit ? 1 : 0});
     _exit(0);
 }
 
@@ -350,10 +363,7 @@ ProgramRun run_program(const Command& command, const std::string& input, const R
     if (told.kind == Report::exec_failed) throw ToolFault(with_reason("cannot run " + command.argv[0], told.value));
     if (WIFEXITED(told.value)) {
         run.exit_status = WEXITSTATUS(told.value);
-    } else if (limits.cpu_time.count() > 0 &&
-               (WTERMSIG(told.value) == SIGXCPU ||
-                // the kill a second after the limit, for a program that ignores SIGXCPU
-                (WTERMSIG(told.value) == SIGKILL && std::chrono::milliseconds(told.cpu_ms) > limits.cpu_time))) {
+    } else if (told.at_cpu_limit != 0) {
         run.end = ProgramRun::End::timed_out;
     } else {
         run.end = ProgramRun::End::signalled;
