@@ -23,8 +23,10 @@ namespace {
 constexpr int kAccepted = 42;
 constexpr int kRejected = 43;
 // Far above the problem's 1 second and its answers of a few bytes. A program
-// that computes without end is stopped by its CPU time, whatever the load on
-// the machine, and one that waits by the wall time.
+// that computes without end is stopped once it has used 3 s of CPU time (4 s
+// if it ignores the SIGXCPU at 3 s), however long a loaded machine takes to
+// give it that, unless the wall time comes first; one that waits is stopped
+// by the wall time.
 constexpr RunLimits kJudgeLimits{std::chrono::seconds(10), 1U << 20U, std::chrono::seconds(3)};
 
 std::vector<std::string> tokens(const std::string& text) {

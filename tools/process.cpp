@@ -177,16 +177,19 @@ bool keep_only(int in, int out, int err, int report) {
     rusage usage{};
     while (wait4(program, &status, 0, &usage) == -1 && errno == EINTR) {}
     kill_descendants();  // nothing it started outlives it, nor holds its output open
-    // A kill is the limit's if it came once the soft limit had passed: at
-    // the hard one. (The kernel's count of CPU time may fall a little short.)
-    constexpr long kMsPerSecond = 1000;
-    constexpr long kUsPerMs = 1000;
-    constexpr long kCountSlackMs = 100;
-    const long cpu_ms = (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * kMsPerSecond +
-                        (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / kUsPerMs;
-    const bool past_soft_limit = cpu_ms + kCountSlackMs >= static_cast<long>(cpu.rlim_cur) * kMsPerSecond;
-    const bool at_cpu_limit = cpu_seconds > 0 && WIFSIGNALED(status) &&
-                              (WTERMSIG(status) == SIGXCPU || (WTERMSIG(status) == SIGKILL && past_soft_limit));
+    // SIGXCPU is the limit's; a SIGKILL only if the program had used about
+    // the hard limit by then. The count that rusage gives falls short of the
+    // kernel's own by up to a few tenths of a second on a loaded machine.
+    bool at_cpu_limit = false;
+    if (cpu_seconds > 0 && WIFSIGNALED(status)) {
+        constexpr long kMsPerSecond = 1000;
+        constexpr long kUsPerMs = 1000;
+        constexpr long kCountSlackMs = 500;
+        const long cpu_ms = (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * kMsPerSecond +
+                            (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / kUsPerMs;
+        const bool at_hard_limit = cpu_ms + kCountSlackMs >= static_cast<long>(cpu.rlim_max) * kMsPerSecond;
+        at_cpu_limit = WTERMSIG(status) == SIGXCPU || (WTERMSIG(status) == SIGKILL && at_hard_limit);
+    }
     write_report(kReportFd, {Report::ended, status, at_cpu_limit ? 1 : 0});
     _exit(0);
 }
@@ -227,8 +230,10 @@ std::string ProgramRun::how_it_ended() const {
             return "exit status " + std::to_string(exit_status);
         case End::signalled:
             return "killed by signal " + std::to_string(signal) + " (" + strsignal(signal) + ")";
-        case End::timed_out:
-            return "stopped at the time limit";
+        case End::cpu_time_out:
+            return "stopped at the CPU time limit";
+        case End::wall_time_out:
+            return "stopped at the wall time limit";
         case End::too_much_output:
             return "stopped for writing more than the output limit";
     }
@@ -250,8 +255,9 @@ public:
         const pid_t child = fork();
         if (child == -1) throw ToolFault(with_reason("cannot start " + name, errno));
         if (child == 0)
-            supervise(tool, argv.data(), envp.data(), cwd.c_str(), static_cast<rlim_t>(limits_.cpu_time.count()),
-                      in_.read_end(), out_.write_end(), err_.write_end(), report_.write_end());
+            supervise(tool, argv.data(), envp.data(), cwd.c_str(),
+                      limits_.cpu_time.count() > 0 ? static_cast<rlim_t>(limits_.cpu_time.count()) : 0, in_.read_end(),
+                      out_.write_end(), err_.write_end(), report_.write_end());
         setpgid(child, child);  // as the child does, whichever comes first
         in_.close_read();
         out_.close_write();
@@ -276,7 +282,7 @@ public:
             const auto left =
                 std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
             if (left.count() <= 0) {
-                run.end = ProgramRun::End::timed_out;
+                run.end = ProgramRun::End::wall_time_out;
                 return false;
             }
             if (poll(fds.data(), fds.size(), static_cast<int>(left.count()) + 1) == -1) {
@@ -364,7 +370,7 @@ ProgramRun run_program(const Command& command, const std::string& input, const R
     if (WIFEXITED(told.value)) {
         run.exit_status = WEXITSTATUS(told.value);
     } else if (told.at_cpu_limit != 0) {
-        run.end = ProgramRun::End::timed_out;
+        run.end = ProgramRun::End::cpu_time_out;
     } else {
         run.end = ProgramRun::End::signalled;
         run.signal = WTERMSIG(told.value);

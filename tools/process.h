@@ -13,11 +13,11 @@
 struct RunLimits {
     std::chrono::milliseconds wall_time;
     std::size_t output_bytes;       // for standard output and standard error each
-    std::chrono::seconds cpu_time;  // of the program itself, or 0 for none
+    std::chrono::seconds cpu_time;  // of the program itself (each process it starts has its own), or 0 for none
 };
 
 struct ProgramRun {
-    enum class End { exited, signalled, timed_out, too_much_output };
+    enum class End { exited, signalled, cpu_time_out, wall_time_out, too_much_output };
     End end = End::exited;
     int exit_status = 0;  // when it exited
     int signal = 0;       // when a signal ended it

@@ -21,40 +21,11 @@ expect_finding("a strcmp result used as a boolean" "[bugprone-suspicious-string-
 if(NOT EXISTS "${BUILD}/compile_commands.json")
     message(FATAL_ERROR "${BUILD}/compile_commands.json is missing")
 endif()
-# run-clang-tidy checks the files in the order of the compile database, a
-# few at a time, so a long one that starts last ends late. The static
-# analyzer takes most of the time, and longer on longer files, but skips the
-# tests (see tests/.clang-tidy): a copy of the database lists the other
-# files first, the largest first.
-file(READ "${BUILD}/compile_commands.json" database)
-string(JSON count LENGTH "${database}")
-math(EXPR last "${count} - 1")
-set(order "")
-foreach(i RANGE ${last})
-    string(JSON file GET "${database}" ${i} file)
-    file(SIZE "${file}" size)
-    if(file MATCHES "/tests/")
-        set(size 0)  # after every other file
-    endif()
-    string(LENGTH "${size}" digits)
-    math(EXPR pad "12 - ${digits}")
-    string(REPEAT "0" ${pad} zeros)
-    list(APPEND order "${zeros}${size}:${i}")
-endforeach()
-list(SORT order ORDER DESCENDING)
-set(entries "")
-foreach(key ${order})
-    string(REGEX REPLACE "^[0-9]+:" "" i "${key}")
-    string(JSON entry GET "${database}" ${i})
-    string(APPEND entries "${entry},\n")
-endforeach()
-string(REGEX REPLACE ",\n$" "" entries "${entries}")
-file(WRITE "${SCRATCH}/database/compile_commands.json" "[\n${entries}\n]\n")
 
 # run-clang-tidy checks every source file of the build that lies in src/, tests/, tools/ or
 # problem/, in parallel, and fails if any has a finding; clang-tidy finds the
 # repository's .clang-tidy above each file.
 string(REGEX REPLACE "([][.+*?^$()|\\])" "\\\\\\1" source_regex "${SOURCE}")
 expect_success("clang-tidy has findings"
-    "${RUN_CLANG_TIDY}" -quiet -clang-tidy-binary "${CLANG_TIDY}" -p "${SCRATCH}/database"
+    "${RUN_CLANG_TIDY}" -quiet -clang-tidy-binary "${CLANG_TIDY}" -p "${BUILD}"
     "^${source_regex}/(src|tests|tools|problem)/")

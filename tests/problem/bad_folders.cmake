@@ -6,7 +6,7 @@
 # refused without being read. Takes -DMAKE_PROBLEM=<make_problem>
 # -DDATA_REPORT=<data_report> -DDATA=<a clean run's folder> -DWORK=<a folder it owns>
 # and, for the Windows set, -DWINDOWS_DATA=<its folder>.
-cmake_minimum_required(VERSION 3.20)
+cmake_minimum_required(VERSION 3.21)
 include("${CMAKE_CURRENT_LIST_DIR}/common.cmake")
 file(REMOVE_RECURSE "${WORK}")
 

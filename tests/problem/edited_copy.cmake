@@ -3,7 +3,7 @@
 # any copy that --problem names: an edited validator or model in a copy is
 # the one that judges, a source that does not compile is named with the
 # compiler's message (status 2), and a submission that never ends is stopped
-# at the time limit and named, never blamed on the data (status 2). A
+# at the CPU time limit and named, never blamed on the data (status 2). A
 # statement that names the problem otherwise than problem.yaml, or does not
 # render, is refused (status 2), and new limits in their one place reach
 # every package and the PDF. Secret data in the problem's folder is refused;
@@ -94,11 +94,11 @@ foreach(case ${EDIT})
             "    std::signal(SIGXCPU, SIG_IGN);\n"
             "    if (input == \"${input}\")\n        for (;;) {\n        }\n    std::cout << \"0\\n\";\n}\n")
         set(status 2)
-        set(says "submissions/wrong_answer/loops.cpp fails on ${DATA}/.${CASES}.in: stopped at the time limit"
-            "submissions/wrong_answer/loops.cpp fails on case ${CASES}: stopped at the time limit")
+        set(says "submissions/wrong_answer/loops.cpp fails on ${DATA}/.${CASES}.in: stopped at the CPU time limit"
+            "submissions/wrong_answer/loops.cpp fails on case ${CASES}: stopped at the CPU time limit")
     endif()
     if(case STREQUAL "looping_submission")
-        # Both tools wait out the time limit, so they run at the same time.
+        # Both tools wait out the CPU time limit, so they run at the same time.
         execute_process(COMMAND "${MAKE_PROBLEM}" --problem "${copy}" "${DATA}" "${WORK}/${case}/out"
             COMMAND "${DATA_REPORT}" --problem "${copy}" "${DATA}"
             RESULTS_VARIABLE statuses OUTPUT_VARIABLE run_out ERROR_VARIABLE run_err)

@@ -52,17 +52,18 @@ TEST(Sha256, MatchesTheStandardsVectors) {
               "248d6a61d20638b8e5c026930c3e6039a33ce45964ff2167f6ecedd419db06c1");
 }
 
-// Runs a shell script with a CPU time limit of one second.
-ProgramRun shell(const std::string& script) {
+// Runs a shell script with a CPU time limit of one second, and the wall time limit given.
+ProgramRun shell(const std::string& script, std::chrono::milliseconds wall_time = std::chrono::seconds(10)) {
     Command command;
     command.argv = {"/bin/sh", "-c", script};
-    return run_program(command, "", RunLimits{std::chrono::seconds(10), 1U << 10U, std::chrono::seconds(1)});
+    return run_program(command, "", RunLimits{wall_time, 1U << 10U, std::chrono::seconds(1)});
 }
 
-// (A program that ignores the limit's signal is killed a second later:
+// (A program that ignores the CPU limit's signal is killed a second later:
 // problem.edited_copy.looping_submission has one.)
-TEST(RunProgram, StopsAtTheCpuTimeLimit) {
-    EXPECT_EQ(shell("while :; do :; done").end, ProgramRun::End::timed_out);
+TEST(RunProgram, StopsAtEitherTimeLimitAndSaysWhich) {
+    EXPECT_EQ(shell("while :; do :; done").end, ProgramRun::End::cpu_time_out);
+    EXPECT_EQ(shell("sleep 5", std::chrono::milliseconds(300)).end, ProgramRun::End::wall_time_out);
     // A kill before the limit is the program's own end, and the output limit holds beside it.
     const ProgramRun killed = shell("kill -9 $$");
     EXPECT_EQ(killed.end, ProgramRun::End::signalled);

@@ -3,7 +3,7 @@
 # without its line end, or one with a carriage return, it must name the
 # fault and exit 1. Takes -DCHECK_PACKAGE=<check_package> -DPACKAGE=<a sound
 # package> -DWORK=<a folder it owns>.
-cmake_minimum_required(VERSION 3.20)
+cmake_minimum_required(VERSION 3.21)
 include("${CMAKE_CURRENT_LIST_DIR}/common.cmake")
 
 # expect_caught(NAME TARGET BYTES_FILE EXPECTED): the check on a copy of the
