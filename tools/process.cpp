@@ -177,18 +177,18 @@ bool keep_only(int in, int out, int err, int report) {
     rusage usage{};
     while (wait4(program, &status, 0, &usage) == -1 && errno == EINTR) {}
     kill_descendants();  // nothing it started outlives it, nor holds its output open
-    // SIGXCPU is the limit's; a SIGKILL only if the program had used about
-    // the hard limit by then. The count that rusage gives falls short of the
-    // kernel's own by up to a few tenths of a second on a loaded machine.
+    // SIGXCPU is the limit's, and so is a SIGKILL once the program had used
+    // half the hard limit. The kernel applies the limit to its own sampled
+    // count of CPU time, which on a loaded machine can run well ahead of the
+    // exact count that rusage gives (by 0.1 s to over 0.5 s of 4 s, seen here).
     bool at_cpu_limit = false;
     if (cpu_seconds > 0 && WIFSIGNALED(status)) {
         constexpr long kMsPerSecond = 1000;
         constexpr long kUsPerMs = 1000;
-        constexpr long kCountSlackMs = 500;
         const long cpu_ms = (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * kMsPerSecond +
                             (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / kUsPerMs;
-        const bool at_hard_limit = cpu_ms + kCountSlackMs >= static_cast<long>(cpu.rlim_max) * kMsPerSecond;
-        at_cpu_limit = WTERMSIG(status) == SIGXCPU || (WTERMSIG(status) == SIGKILL && at_hard_limit);
+        const bool past_half_hard_limit = 2 * cpu_ms >= static_cast<long>(cpu.rlim_max) * kMsPerSecond;
+        at_cpu_limit = WTERMSIG(status) == SIGXCPU || (WTERMSIG(status) == SIGKILL && past_half_hard_limit);
     }
     write_report(kReportFd, {Report::ended, status, at_cpu_limit ? 1 : 0});
     _exit(0);
