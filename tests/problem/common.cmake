@@ -60,6 +60,17 @@ function(expect_unchanged case before dir)
     endif()
 endfunction()
 
+# expect_nothing_beside(CASE OUT): no folder of make_problem's own (.NAME.*,
+# its staging or a kept old output) is left beside OUT.
+function(expect_nothing_beside case out)
+    get_filename_component(parent "${out}" DIRECTORY)
+    get_filename_component(name "${out}" NAME)
+    file(GLOB beside LIST_DIRECTORIES true "${parent}/.${name}.*")
+    if(beside)
+        fail("${case}: [${beside}] is left beside ${out}")
+    endif()
+endfunction()
+
 # expect_same_items(WHAT GOT WANTED...): the list GOT holds the WANTED items,
 # in any order.
 function(expect_same_items what got)
