@@ -132,7 +132,7 @@ bool keep_only(int in, int out, int err, int report) {
 // In the forked child, which supervises: it leads a process group of its
 // own, dies with the tool, and runs the program as its own child so that it
 // can report how the program ended. Only async-signal-safe calls from here on.
-[[noreturn]] void supervise(pid_t tool, char* const* argv, char* const* envp, const char* cwd, rlim_t cpu_seconds,
+[[noreturn]] void supervise(pid_t tool, char* const* argv, char* const* envp, const char* cwd, const rlimit* cpu,
                             int in, int out, int err, int report) {
     if (!keep_only(in, out, err, report)) _exit(kCannotRun);  // the tool then hears nothing, and says so
     setpgid(0, 0);
@@ -143,23 +143,13 @@ bool keep_only(int in, int out, int err, int report) {
     prctl(PR_SET_PDEATHSIG, SIGTERM);
     if (getppid() != tool) kill_group(SIGTERM);  // the tool died before the line above
 
-    // The program's CPU time limit: SIGXCPU at `cpu_seconds`, and SIGKILL a
-    // second later for a program that ignores it, within the user's own
-    // hard limit.
-    rlimit cpu{};
-    getrlimit(RLIMIT_CPU, &cpu);
-    if (cpu_seconds > 0) {
-        cpu.rlim_max = std::min(cpu.rlim_max, cpu_seconds + 1);
-        cpu.rlim_cur = cpu.rlim_max > 1 ? std::min(cpu.rlim_max - 1, cpu_seconds) : cpu.rlim_max;
-    }
-
     const pid_t program = fork();
     if (program == 0) {
         prctl(PR_SET_PDEATHSIG, SIGKILL);
         signal(SIGPIPE, SIG_DFL);  // the tool ignores it, and exec would keep that
-        if (cpu_seconds > 0) {
+        if (cpu != nullptr) {
             const rlimit core{0, 0};  // and no core file left behind
-            if (setrlimit(RLIMIT_CPU, &cpu) == -1 || setrlimit(RLIMIT_CORE, &core) == -1) {
+            if (setrlimit(RLIMIT_CPU, cpu) == -1 || setrlimit(RLIMIT_CORE, &core) == -1) {
                 write_report(kReportFd, {Report::exec_failed, errno, 0});
                 _exit(kCannotRun);
             }
@@ -182,16 +172,28 @@ bool keep_only(int in, int out, int err, int report) {
     // count of CPU time, which on a loaded machine can run well ahead of the
     // exact count that rusage gives (by 0.1 s to over 0.5 s of 4 s, seen here).
     bool at_cpu_limit = false;
-    if (cpu_seconds > 0 && WIFSIGNALED(status)) {
+    if (cpu != nullptr && WIFSIGNALED(status)) {
         constexpr long kMsPerSecond = 1000;
         constexpr long kUsPerMs = 1000;
         const long cpu_ms = (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * kMsPerSecond +
                             (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / kUsPerMs;
-        const bool past_half_hard_limit = 2 * cpu_ms >= static_cast<long>(cpu.rlim_max) * kMsPerSecond;
+        const bool past_half_hard_limit = 2 * cpu_ms >= static_cast<long>(cpu->rlim_max) * kMsPerSecond;
         at_cpu_limit = WTERMSIG(status) == SIGXCPU || (WTERMSIG(status) == SIGKILL && past_half_hard_limit);
     }
     write_report(kReportFd, {Report::ended, status, at_cpu_limit ? 1 : 0});
     _exit(0);
+}
+
+// The program's CPU time limit as setrlimit takes it: SIGXCPU at `limit`,
+// and SIGKILL a second later for a program that ignores it, within the
+// user's own hard limit.
+rlimit cpu_rlimit(std::chrono::seconds limit) {
+    const auto seconds = static_cast<rlim_t>(limit.count());
+    rlimit cpu{};
+    getrlimit(RLIMIT_CPU, &cpu);
+    cpu.rlim_max = std::min(cpu.rlim_max, seconds + 1);
+    cpu.rlim_cur = cpu.rlim_max > 1 ? std::min(cpu.rlim_max - 1, seconds) : cpu.rlim_max;
+    return cpu;
 }
 
 // The environment for the program: the tool's own, with TMPDIR replaced.
@@ -252,12 +254,14 @@ public:
     pid_t start(const std::vector<char*>& argv, const std::vector<char*>& envp, const std::string& cwd,
                 const std::string& name) {
         const pid_t tool = getpid();
+        const bool cpu_limited = limits_.cpu_time.count() > 0;
+        const rlimit cpu = cpu_limited ? cpu_rlimit(limits_.cpu_time) : rlimit{};
+        const rlimit* cpu_limit = cpu_limited ? &cpu : nullptr;
         const pid_t child = fork();
         if (child == -1) throw ToolFault(with_reason("cannot start " + name, errno));
         if (child == 0)
-            supervise(tool, argv.data(), envp.data(), cwd.c_str(),
-                      limits_.cpu_time.count() > 0 ? static_cast<rlim_t>(limits_.cpu_time.count()) : 0, in_.read_end(),
-                      out_.write_end(), err_.write_end(), report_.write_end());
+            supervise(tool, argv.data(), envp.data(), cwd.c_str(), cpu_limit, in_.read_end(), out_.write_end(),
+                      err_.write_end(), report_.write_end());
         setpgid(child, child);  // as the child does, whichever comes first
         in_.close_read();
         out_.close_write();
