@@ -45,6 +45,7 @@ int report(const std::string& problem_dir, const std::string& dir) {
     const PrivateFolder work("data_report");
     const ProblemPrograms programs = build_programs(problem, work.path());
     std::vector<TestCase> cases;
+    cases.reserve(data.cases.size());
     for (const CaseFiles& c : data.cases) cases.push_back({"case " + std::to_string(c.k), c.input, c.answer});
     const Judgement j = judge(programs, cases);
 

@@ -142,6 +142,7 @@ Judgement judge(const ProblemPrograms& programs, const std::vector<TestCase>& ca
     };
     const std::size_t workers = std::min<std::size_t>(cases.size(), std::max(1U, std::thread::hardware_concurrency()));
     std::vector<std::future<void>> running;
+    running.reserve(workers);
     for (std::size_t w = 0; w < workers; ++w) running.push_back(std::async(std::launch::async, worker));
     for (std::future<void>& r : running) r.get();
     for (const std::exception_ptr& fault : faults)

@@ -33,6 +33,7 @@ std::vector<ZipMember> secret_data(const std::vector<CaseFiles>& cases) {
 std::vector<ZipMember> legacy_package(const ProblemFolder& problem, const std::vector<ZipMember>& data,
                                       const std::string& pdf) {
     std::vector<ZipMember> files;
+    files.reserve(problem.files.size() + 1 + data.size());
     for (const ProblemFile& file : problem.files) files.push_back({file.path, file.bytes});
     if (!pdf.empty()) files.push_back({"problem_statement/problem.pdf", pdf});
     files.insert(files.end(), data.begin(), data.end());

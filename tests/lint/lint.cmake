@@ -1,8 +1,10 @@
 # The house checks: formatting and static analysis, run with the native test
 # build. Without the tools they are reported as skipped, with what to install.
 find_program(GEN_CLANG_FORMAT NAMES clang-format-14 clang-format)
-find_program(GEN_CLANG_TIDY NAMES clang-tidy-14 clang-tidy)
-find_program(GEN_RUN_CLANG_TIDY NAMES run-clang-tidy-14 run-clang-tidy)
+# clang-tidy 22 leaves the system headers' declarations out of its checks, and
+# takes under half the time of 14; either finds nothing here.
+find_program(GEN_CLANG_TIDY NAMES clang-tidy-22 clang-tidy-14 clang-tidy)
+find_program(GEN_RUN_CLANG_TIDY NAMES run-clang-tidy-22 run-clang-tidy-14 run-clang-tidy)
 
 # Adds lint.NAME running SCRIPT, or a skipped stand-in when one of the tools
 # (the variables after SCRIPT) is missing.
