@@ -2,11 +2,16 @@
 # share a prefix, so the making is locked; a prefix left half made (by a run
 # that was stopped) is made again. Making one reports on standard error even
 # with WINEDEBUG=-all, which is shown only when it fails.
-# Takes -DWINE=<wine> -DPREFIX=<folder>; run_under_wine.cmake includes it.
+# Takes -DWINE=<wine> -DPREFIX=<folder>, and -DON_FAILURE=WARNING to report
+# a failure without failing; run_under_wine.cmake includes it.
 cmake_minimum_required(VERSION 3.20)
+if(NOT ON_FAILURE)
+    set(ON_FAILURE FATAL_ERROR)
+endif()
 
 if(NOT WINE)
-    message(FATAL_ERROR "wine is needed to run Windows programs here (Debian: apt-get install wine wine64)")
+    message(${ON_FAILURE} "wine is needed to run Windows programs here (Debian: apt-get install wine wine64)")
+    return()
 endif()
 set(made "${PREFIX}/.made")
 get_filename_component(parent "${PREFIX}" DIRECTORY)
@@ -20,7 +25,8 @@ if(NOT EXISTS "${made}")
         RESULT_VARIABLE status OUTPUT_VARIABLE chatter ERROR_VARIABLE chatter)
     if(NOT status EQUAL 0)
         file(LOCK "${PREFIX}.lock" RELEASE)
-        message(FATAL_ERROR "making the wine prefix ${PREFIX} failed (status ${status}):\n${chatter}")
+        message(${ON_FAILURE} "making the wine prefix ${PREFIX} failed (status ${status}):\n${chatter}")
+        return()
     endif()
     file(TOUCH "${made}")
 endif()
