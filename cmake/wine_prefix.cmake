@@ -21,10 +21,13 @@ if(NOT EXISTS "${made}")
     file(REMOVE_RECURSE "${PREFIX}")
     set(ENV{WINEPREFIX} "${PREFIX}")
     set(ENV{WINEDEBUG} "-all")
-    execute_process(COMMAND "${WINE}" wineboot --init
-        RESULT_VARIABLE status OUTPUT_VARIABLE chatter ERROR_VARIABLE chatter)
+    # Into a file, not a pipe: wine's services, which outlive wineboot for
+    # a few seconds, would hold a pipe open as long.
+    execute_process(COMMAND "${WINE}" wineboot --init RESULT_VARIABLE status
+        INPUT_FILE /dev/null OUTPUT_FILE "${PREFIX}.log" ERROR_FILE "${PREFIX}.log")
     if(NOT status EQUAL 0)
         file(LOCK "${PREFIX}.lock" RELEASE)
+        file(READ "${PREFIX}.log" chatter)
         message(${ON_FAILURE} "making the wine prefix ${PREFIX} failed (status ${status}):\n${chatter}")
         return()
     endif()
