@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "problem_folder.h"
+#include "test_cases.h"
 
 struct Program {
     std::string name;    // as messages and reports name it: the source's stem
@@ -25,12 +26,6 @@ struct ProblemPrograms {
 // built before from the same bytes. Throws ToolFault if one does not compile.
 ProblemPrograms build_programs(const ProblemFolder& problem, const std::string& work);
 
-struct TestCase {
-    std::string name;    // for messages: "case 3", "sample 1"
-    std::string input;   // with "\n" line ends
-    std::string answer;  // the answer file's text
-};
-
 struct Judgement {
     std::vector<std::string> rejections;     // per case: why the validator rejects its input, or empty
     std::vector<bool> model_agrees;          // per case: whether the model's answer is the case's
@@ -48,8 +43,3 @@ Judgement judge(const ProblemPrograms& programs, const std::vector<TestCase>& ca
 // The default output validator's rule: the same tokens, with any white space
 // between and around them.
 bool same_answer(const std::string& output, const std::string& answer);
-
-// The cases of the folder `under` of a problem or package ("data/sample"),
-// NAME.in with NAME.ans, in the order of their names. A file without its
-// partner is added to `faults`.
-std::vector<TestCase> cases_in(const ProblemFolder& folder, const std::string& under, std::vector<std::string>& faults);

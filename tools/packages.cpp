@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <array>
 
-#include "judging.h"
+#include "test_cases.h"
 #include "zip_archive.h"
 
 namespace {

@@ -11,9 +11,9 @@
 
 #include "data_files.h"
 #include "faults.h"
-#include "judging.h"
 #include "process.h"
 #include "statement_template.h"  // kStatementTemplate, made by the build from statement.tex
+#include "test_cases.h"
 
 namespace fs = std::filesystem;
 
