@@ -143,10 +143,19 @@ bool keep_only(int in, int out, int err, int report) {
     prctl(PR_SET_PDEATHSIG, SIGTERM);
     if (getppid() != tool) kill_group(SIGTERM);  // the tool died before the line above
 
-    const pid_t program = fork();
+    // vfork: the child borrows the supervisor's memory until it execs, where
+    // a fork would copy the tool's page tables only for exec to drop them,
+    // which costs more the larger the tool is (under AddressSanitizer, over
+    // half of the tools' time in the kernel). Before it execs, the child
+    // makes only system calls on its own process's state, which Linux
+    // allows, as glibc's own posix_spawn does in its child; POSIX leaves it
+    // undefined, which is what the lint's checks flag here. posix_spawn
+    // itself cannot set the death signal.
+    // NOLINTNEXTLINE(bugprone-unsafe-functions,cert-msc24-c,cert-msc33-c,clang-analyzer-security.insecureAPI.vfork)
+    const pid_t program = vfork();
     if (program == 0) {
-        prctl(PR_SET_PDEATHSIG, SIGKILL);
-        signal(SIGPIPE, SIG_DFL);  // the tool ignores it, and exec would keep that
+        prctl(PR_SET_PDEATHSIG, SIGKILL);  // NOLINT(clang-analyzer-unix.Vfork): as said above
+        signal(SIGPIPE, SIG_DFL);          // the tool ignores it, and exec would keep that
         if (cpu != nullptr) {
             const rlimit core{0, 0};  // and no core file left behind
             if (setrlimit(RLIMIT_CPU, cpu) == -1 || setrlimit(RLIMIT_CORE, &core) == -1) {
