@@ -4,7 +4,6 @@ find_program(GEN_CLANG_FORMAT NAMES clang-format-14 clang-format)
 # clang-tidy 22 leaves the system headers' declarations out of its checks, and
 # takes under half the time of 14; either finds nothing here.
 find_program(GEN_CLANG_TIDY NAMES clang-tidy-22 clang-tidy-14 clang-tidy)
-find_program(GEN_RUN_CLANG_TIDY NAMES run-clang-tidy-22 run-clang-tidy-14 run-clang-tidy)
 
 # Adds lint.NAME running SCRIPT, or a skipped stand-in when one of the tools
 # (the variables after SCRIPT) is missing.
@@ -25,14 +24,13 @@ function(add_lint_test name script)
             "-DSCRATCH=${CMAKE_CURRENT_BINARY_DIR}/lint/${name}"
             "-DCLANG_FORMAT=${GEN_CLANG_FORMAT}"
             "-DCLANG_TIDY=${GEN_CLANG_TIDY}"
-            "-DRUN_CLANG_TIDY=${GEN_RUN_CLANG_TIDY}"
             "-DBUILD=${CMAKE_BINARY_DIR}"
             -P "${CMAKE_CURRENT_LIST_DIR}/${script}")
 endfunction()
 
 add_lint_test(format format.cmake GEN_CLANG_FORMAT)
-add_lint_test(tidy tidy.cmake GEN_CLANG_TIDY GEN_RUN_CLANG_TIDY)
-if(GEN_CLANG_TIDY AND GEN_RUN_CLANG_TIDY)
+add_lint_test(tidy tidy.cmake GEN_CLANG_TIDY)
+if(GEN_CLANG_TIDY)
     # The suite's longest test by far: started first, it ends with the others.
     set_tests_properties(lint.tidy PROPERTIES COST 1000)
 endif()

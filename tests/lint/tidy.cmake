@@ -1,6 +1,6 @@
 # lint.tidy: clang-tidy, with the checks of .clang-tidy, finds nothing in the
 # C++ files of src/, tests/, tools/ and problem/ as the build compiles them.
-# Takes -DCLANG_TIDY, -DRUN_CLANG_TIDY, -DBUILD=<build with compile_commands.json>,
+# Takes -DCLANG_TIDY, -DBUILD=<build with compile_commands.json>,
 # -DSOURCE and -DSCRATCH.
 include("${CMAKE_CURRENT_LIST_DIR}/common.cmake")
 
@@ -22,10 +22,41 @@ if(NOT EXISTS "${BUILD}/compile_commands.json")
     message(FATAL_ERROR "${BUILD}/compile_commands.json is missing")
 endif()
 
-# run-clang-tidy checks every source file of the build that lies in src/, tests/, tools/ or
-# problem/, in parallel, and fails if any has a finding; clang-tidy finds the
-# repository's .clang-tidy above each file.
+# Every source file of the build that lies in src/, tests/, tools/ or
+# problem/; clang-tidy finds the repository's .clang-tidy above each file.
+# The static analyzer makes the files outside tests/ the slow ones, the
+# largest most of all: they start first, so that none of them is left to
+# run alone at the end.
+file(READ "${BUILD}/compile_commands.json" database)
+string(JSON entries LENGTH "${database}")
+math(EXPR last "${entries} - 1")
 string(REGEX REPLACE "([][.+*?^$()|\\])" "\\\\\\1" source_regex "${SOURCE}")
+set(ranked "")
+foreach(i RANGE ${last})
+    string(JSON file GET "${database}" ${i} file)
+    if(NOT file MATCHES "^${source_regex}/(src|tests|tools|problem)/")
+        continue()
+    endif()
+    file(SIZE "${file}" bytes)
+    if(CMAKE_MATCH_1 STREQUAL "tests")
+        set(bytes 0)
+    endif()
+    string(LENGTH "${bytes}" digits)
+    string(SUBSTRING "0000000000${bytes}" ${digits} 10 padded)  # so that the sort ranks by size
+    list(APPEND ranked "${padded}|${file}")
+endforeach()
+list(REMOVE_DUPLICATES ranked)
+list(SORT ranked ORDER DESCENDING)
+list(TRANSFORM ranked REPLACE "^[0-9]+[|]" "")
+if(NOT ranked)
+    message(FATAL_ERROR "${BUILD}/compile_commands.json lists no file of ${SOURCE}")
+endif()
+list(JOIN ranked "\n" lines)
+file(WRITE "${SCRATCH}/files.txt" "${lines}\n")
+
+# One clang-tidy per file, as many at once as there are cores; xargs fails
+# if any of them has a finding.
+cmake_host_system_information(RESULT cores QUERY NUMBER_OF_LOGICAL_CORES)
 expect_success("clang-tidy has findings"
-    "${RUN_CLANG_TIDY}" -quiet -clang-tidy-binary "${CLANG_TIDY}" -p "${BUILD}"
-    "^${source_regex}/(src|tests|tools|problem)/")
+    xargs -P ${cores} -I {} "${CLANG_TIDY}" --quiet -p "${BUILD}" {}
+    INPUT_FILE "${SCRATCH}/files.txt")
