@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-inline constexpr const char* kManifest = "SHA256SUMS";
+#include "output_manifest.h"
 
 class OutputPlace {
 public:
@@ -51,8 +51,3 @@ private:
     bool committed_ = false;
     std::vector<std::pair<std::string, std::string>> written_;  // path, SHA-256
 };
-
-// What keeps `dir` from being an earlier output of make_problem as it wrote
-// it: each entry that its manifest does not list or that differs, as a
-// message. Empty for such an output, and for an empty folder.
-std::vector<std::string> not_as_written(const std::string& dir);
