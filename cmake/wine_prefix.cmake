@@ -2,8 +2,11 @@
 # share a prefix, so the making is locked; a prefix left half made (by a run
 # that was stopped) is made again. Making one reports on standard error even
 # with WINEDEBUG=-all, which is shown only when it fails.
-# Takes -DWINE=<wine> -DPREFIX=<folder>, and -DON_FAILURE=WARNING to report
-# a failure without failing; run_under_wine.cmake includes it.
+# A prefix made here is marked made once its wine server has ended, having
+# written the registry, so that nothing of wine outlives the making.
+# Takes -DWINE=<wine> -DWINESERVER=<wineserver> -DPREFIX=<folder>, and
+# -DON_FAILURE=WARNING to report a failure without failing;
+# run_under_wine.cmake and tests/windows/start_wine.cmake include it.
 cmake_minimum_required(VERSION 3.20)
 if(NOT ON_FAILURE)
     set(ON_FAILURE FATAL_ERROR)
@@ -16,7 +19,11 @@ endif()
 set(made "${PREFIX}/.made")
 get_filename_component(parent "${PREFIX}" DIRECTORY)
 file(MAKE_DIRECTORY "${parent}")
-file(LOCK "${PREFIX}.lock" TIMEOUT 600)
+file(LOCK "${PREFIX}.lock" TIMEOUT 600 RESULT_VARIABLE locked)
+if(NOT locked EQUAL 0)
+    message(${ON_FAILURE} "cannot lock the wine prefix ${PREFIX}: ${locked}")
+    return()
+endif()
 if(NOT EXISTS "${made}")
     file(REMOVE_RECURSE "${PREFIX}")
     set(ENV{WINEPREFIX} "${PREFIX}")
@@ -31,6 +38,7 @@ if(NOT EXISTS "${made}")
         message(${ON_FAILURE} "making the wine prefix ${PREFIX} failed (status ${status}):\n${chatter}")
         return()
     endif()
+    execute_process(COMMAND "${WINESERVER}" --wait)
     file(TOUCH "${made}")
 endif()
 file(LOCK "${PREFIX}.lock" RELEASE)

@@ -148,14 +148,21 @@ bool keep_only(int in, int out, int err, int report) {
     // which costs more the larger the tool is (under AddressSanitizer, over
     // half of the tools' time in the kernel). Before it execs, the child
     // makes only system calls on its own process's state, which Linux
-    // allows, as glibc's own posix_spawn does in its child; POSIX leaves it
-    // undefined, which is what the lint's checks flag here. posix_spawn
-    // itself cannot set the death signal.
+    // allows; POSIX leaves it undefined, which is what the lint's checks
+    // flag here. posix_spawn, which does the same in glibc, cannot set the
+    // death signal. As posix_spawn does, every signal is held back until the
+    // child has reset the supervisor's handler, so that it never runs there.
+    sigset_t all{};
+    sigset_t mask{};
+    sigfillset(&all);
+    sigprocmask(SIG_SETMASK, &all, &mask);
     // NOLINTNEXTLINE(bugprone-unsafe-functions,cert-msc24-c,cert-msc33-c,clang-analyzer-security.insecureAPI.vfork)
     const pid_t program = vfork();
     if (program == 0) {
         prctl(PR_SET_PDEATHSIG, SIGKILL);  // NOLINT(clang-analyzer-unix.Vfork): as said above
-        signal(SIGPIPE, SIG_DFL);          // the tool ignores it, and exec would keep that
+        signal(SIGTERM, SIG_DFL);
+        signal(SIGPIPE, SIG_DFL);  // the tool ignores it, and exec would keep that
+        sigprocmask(SIG_SETMASK, &mask, nullptr);
         if (cpu != nullptr) {
             const rlimit core{0, 0};  // and no core file left behind
             if (setrlimit(RLIMIT_CPU, cpu) == -1 || setrlimit(RLIMIT_CORE, &core) == -1) {
@@ -167,10 +174,12 @@ bool keep_only(int in, int out, int err, int report) {
         write_report(kReportFd, {Report::exec_failed, errno, 0});
         _exit(kCannotRun);
     }
+    const int vfork_error = errno;
+    sigprocmask(SIG_SETMASK, &mask, nullptr);
     for (int fd = 0; fd < kReportFd; ++fd) close(fd);
     int status = 0;
     if (program == -1) {
-        write_report(kReportFd, {Report::exec_failed, errno, 0});
+        write_report(kReportFd, {Report::exec_failed, vfork_error, 0});
         _exit(kCannotRun);
     }
     rusage usage{};

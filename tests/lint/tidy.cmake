@@ -55,8 +55,9 @@ list(JOIN ranked "\n" lines)
 file(WRITE "${SCRATCH}/files.txt" "${lines}\n")
 
 # One clang-tidy per file, as many at once as there are cores; xargs fails
-# if any of them has a finding.
+# if any of them has a finding. Each line is one path, quotes and
+# backslashes and all.
 cmake_host_system_information(RESULT cores QUERY NUMBER_OF_LOGICAL_CORES)
 expect_success("clang-tidy has findings"
-    xargs -P ${cores} -I {} "${CLANG_TIDY}" --quiet -p "${BUILD}" {}
+    xargs -d "\n" -P ${cores} -I {} "${CLANG_TIDY}" --quiet -p "${BUILD}" {}
     INPUT_FILE "${SCRATCH}/files.txt")

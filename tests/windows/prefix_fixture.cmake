@@ -11,14 +11,13 @@ macro(add_wine_fixture)
     # Making a prefix takes seconds, mostly waiting on wine: the build does
     # it beside the compiler. Should it fail there, wine.prefix tries again
     # and says why.
+    set(wine_args "-DWINE=${GEN_WINE}" "-DWINESERVER=${GEN_WINESERVER}" "-DPREFIX=${GEN_WINE_PREFIX}")
     add_custom_target(wine_prefix ALL
-        COMMAND "${CMAKE_COMMAND}" "-DWINE=${GEN_WINE}" "-DPREFIX=${GEN_WINE_PREFIX}" -DON_FAILURE=WARNING
-            -P "${PROJECT_SOURCE_DIR}/cmake/wine_prefix.cmake"
+        COMMAND "${CMAKE_COMMAND}" ${wine_args} -DON_FAILURE=WARNING -P "${PROJECT_SOURCE_DIR}/cmake/wine_prefix.cmake"
         COMMENT "Making the wine prefix ${GEN_WINE_PREFIX} unless it is made"
         VERBATIM)
     add_test(NAME wine.prefix
-        COMMAND "${CMAKE_COMMAND}" "-DWINE=${GEN_WINE}" "-DPREFIX=${GEN_WINE_PREFIX}"
-            -P "${PROJECT_SOURCE_DIR}/tests/windows/start_wine.cmake")
+        COMMAND "${CMAKE_COMMAND}" ${wine_args} -P "${PROJECT_SOURCE_DIR}/tests/windows/start_wine.cmake")
     # Every Windows test waits for it: CTest starts it first.
     set_tests_properties(wine.prefix PROPERTIES FIXTURES_SETUP wine COST 2000)
     add_test(NAME wine.shutdown COMMAND "${GEN_WINESERVER}" --wait)

@@ -5,7 +5,7 @@
 # program, they would hold its output open, and the test would wait out the
 # server's life. Started here, they hold none, and the tests that follow
 # find them running.
-# Takes -DWINE=<wine> -DPREFIX=<folder>.
+# Takes -DWINE=<wine> -DWINESERVER=<wineserver> -DPREFIX=<folder>.
 cmake_minimum_required(VERSION 3.20)
 include("${CMAKE_CURRENT_LIST_DIR}/../../cmake/wine_prefix.cmake")
 
