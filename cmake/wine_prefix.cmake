@@ -38,6 +38,10 @@ if(NOT EXISTS "${made}")
         message(${ON_FAILURE} "making the wine prefix ${PREFIX} failed (status ${status}):\n${chatter}")
         return()
     endif()
+    # Its server would stay for seconds after wineboot; told to end, it
+    # writes the registry and goes at once. No other program runs in a
+    # prefix being made, as none runs before it is marked made.
+    execute_process(COMMAND "${WINESERVER}" --kill)
     execute_process(COMMAND "${WINESERVER}" --wait)
     file(TOUCH "${made}")
 endif()
