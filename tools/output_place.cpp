@@ -14,6 +14,7 @@
 
 #include "data_files.h"
 #include "faults.h"
+#include "output_manifest.h"
 #include "sha256.h"
 
 namespace fs = std::filesystem;

@@ -9,8 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "output_manifest.h"
-
 class OutputPlace {
 public:
     // Takes the place `out_dir` for this run. `read_folders` are the folders

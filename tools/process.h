@@ -1,8 +1,8 @@
 // Runs a program as a judge does: input on standard input through a pipe,
 // standard output and standard error captured through pipes, limits on the
 // CPU time, the wall time and the output, and no shell, so that no path,
-// argument or input can change what runs. The program and everything it starts die with
-// the tool, even when the tool is killed with SIGKILL.
+// argument or input can change what runs. The program and everything it
+// starts die with the tool, even when the tool is killed with SIGKILL.
 #pragma once
 
 #include <chrono>
