@@ -56,8 +56,10 @@ file(WRITE "${SCRATCH}/files.txt" "${lines}\n")
 
 # One clang-tidy per file, as many at once as there are cores; xargs fails
 # if any of them has a finding. Each line is one path, quotes and
-# backslashes and all.
+# backslashes and all. They run at a lower priority: they take the cores
+# that the tests beside them leave, and a test of a time limit is not kept
+# from its CPU time by them.
 cmake_host_system_information(RESULT cores QUERY NUMBER_OF_LOGICAL_CORES)
 expect_success("clang-tidy has findings"
-    xargs -d "\n" -P ${cores} -I {} "${CLANG_TIDY}" --quiet -p "${BUILD}" {}
+    nice -n 10 xargs -d "\n" -P ${cores} -I {} "${CLANG_TIDY}" --quiet -p "${BUILD}" {}
     INPUT_FILE "${SCRATCH}/files.txt")
