@@ -19,7 +19,6 @@
 #include "judging.h"
 #include "private_folder.h"
 #include "problem_folder.h"
-#include "text.h"
 
 namespace {
 
@@ -60,23 +59,15 @@ int check(const std::string& dir) {
     if (!other.empty()) throw ToolFault(other);
     const ProblemFolder package = read_problem_folder(dir);
     std::vector<std::string> faults = text_faults(package);
-    std::vector<TestCase> cases = cases_in(package, "data/sample", faults);
-    const std::vector<TestCase> secret = cases_in(package, "data/secret", faults);
-    if (secret.empty()) faults.push_back(dir + ": has no case in data/secret");
+    std::vector<TestCase> cases = cases_in(package, kSampleFolder, faults);
+    const std::vector<TestCase> secret = cases_in(package, kSecretFolder, faults);
+    if (secret.empty()) faults.push_back(dir + ": has no case in " + kSecretFolder);
     cases.insert(cases.end(), secret.begin(), secret.end());
 
     const PrivateFolder work("check_package");
     const ProblemPrograms programs = build_programs(package, work.path());
     const Judgement j = judge(programs, cases);
-    for (std::size_t i = 0; i < cases.size(); ++i) {
-        if (!j.rejections[i].empty())
-            faults.push_back(cases[i].name + ": rejected by the input validator: " + j.rejections[i]);
-        else if (!j.model_agrees[i])
-            faults.push_back(cases[i].name + ": the model solution answers " + j.model_answers[i] + ", the answer is " +
-                             shown(cases[i].answer));
-    }
-    for (std::size_t w = 0; w < programs.wrong_answers.size(); ++w)
-        if (j.rejected_by[w].empty()) faults.push_back(programs.wrong_answers[w].source + " passes every case");
+    for (const std::string& fault : judged_faults(cases, programs, j)) faults.push_back(fault);
 
     for (const std::string& fault : faults) say(fault);
     if (!faults.empty()) return kStatusDataFault;

@@ -75,6 +75,10 @@ void name_the_set(const std::string& dir, DataFolder& folder) {
 
 }  // namespace
 
+TestCase test_case(const std::string& dir, const CaseFiles& c) {
+    return {dir + "/" + c.in_name, dir + "/" + c.out_name, c.input, c.answer};
+}
+
 std::string answer_number(const std::string& bytes) {
     std::string number = bytes;
     if (number.size() >= 2 && number.compare(number.size() - 2, 2, "\r\n") == 0)

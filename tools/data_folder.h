@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "case.h"  // kCases
+#include "test_cases.h"
 
 // The most bytes a file of the data may have: far above any that gen writes.
 inline constexpr std::size_t kDataFileCap = std::size_t{64} * 1024;
@@ -32,6 +33,9 @@ struct DataFolder {
 // files mix the published sets, or their line ends, is refused as a mix of
 // two sets. Throws DataFault if `dir` is not a folder that can be read.
 DataFolder read_data_folder(const std::string& dir);
+
+// The case as the tools judge it, named by its files in `dir`.
+TestCase test_case(const std::string& dir, const CaseFiles& c);
 
 // The answer's number if `bytes` is one, else empty.
 std::string answer_number(const std::string& bytes);

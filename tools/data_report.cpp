@@ -46,17 +46,13 @@ int report(const std::string& problem_dir, const std::string& dir) {
     const ProblemPrograms programs = build_programs(problem, work.path());
     std::vector<TestCase> cases;
     cases.reserve(data.cases.size());
-    for (const CaseFiles& c : data.cases) cases.push_back({"case " + std::to_string(c.k), c.input, c.answer});
+    for (const CaseFiles& c : data.cases) cases.push_back(test_case(dir, c));
     const Judgement j = judge(programs, cases);
 
     // The solutions trust the format, so an input it breaks is refused, not reported on.
-    bool valid = data.faults.empty();
-    for (std::size_t i = 0; i < cases.size(); ++i)
-        if (!j.rejections[i].empty()) {
-            say(dir + "/" + data.cases[i].in_name + ": rejected by the input validator: " + j.rejections[i]);
-            valid = false;
-        }
-    if (!valid) return kStatusDataFault;
+    const std::vector<std::string> rejected = rejected_inputs(cases, j);
+    for (const std::string& fault : rejected) say(fault);
+    if (!data.faults.empty() || !rejected.empty()) return kStatusDataFault;
 
     std::vector<int> model_rejected;
     for (std::size_t i = 0; i < cases.size(); ++i)

@@ -20,8 +20,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr int kAccepted = 42;
-constexpr int kRejected = 43;
 // Far above the problem's 1 second and its answers of a few bytes. A program
 // that computes without end is stopped once it has used 3 s of CPU time (4 s
 // if it ignores the SIGXCPU at 3 s), however long a loaded machine takes to
@@ -43,7 +41,7 @@ ProgramRun run(const Program& program, const TestCase& c) {
 }
 
 [[noreturn]] void failed(const Program& program, const TestCase& c, const ProgramRun& run) {
-    std::string message = program.source + " fails on " + c.name + ": " + run.how_it_ended();
+    std::string message = program.source + " fails on " + c.input_file + ": " + run.how_it_ended();
     const std::string err = trimmed(run.err);
     if (!err.empty()) message += ": " + shown(err);
     throw ToolFault(message);
@@ -98,12 +96,12 @@ struct Verdicts {
 
 void judge_case(const ProblemPrograms& programs, const TestCase& c, std::size_t i, Judgement& j, Verdicts& v) {
     const ProgramRun check = run(programs.validator, c);
-    if (check.exited_with(kRejected)) {
+    if (check.exited_with(kValidatorRejects)) {
         const std::string reason = trimmed(check.err);
         j.rejections[i] = reason.empty() ? "rejected by the validator" : shown(reason);
         return;
     }
-    if (!check.exited_with(kAccepted)) failed(programs.validator, c, check);
+    if (!check.exited_with(kValidatorAccepts)) failed(programs.validator, c, check);
 
     const ProgramRun model = run(programs.model, c);
     if (!model.exited_with(0)) failed(programs.model, c, model);
@@ -158,4 +156,27 @@ Judgement judge(const ProblemPrograms& programs, const std::vector<TestCase>& ca
 
 bool same_answer(const std::string& output, const std::string& answer) {
     return tokens(output) == tokens(answer);
+}
+
+std::vector<std::string> rejected_inputs(const std::vector<TestCase>& cases, const Judgement& j) {
+    std::vector<std::string> faults;
+    for (std::size_t i = 0; i < cases.size(); ++i)
+        if (!j.rejections[i].empty())
+            faults.push_back(cases[i].input_file + ": rejected by the input validator: " + j.rejections[i]);
+    return faults;
+}
+
+std::vector<std::string> judged_faults(const std::vector<TestCase>& cases, const ProblemPrograms& programs,
+                                       const Judgement& j) {
+    std::vector<std::string> faults = rejected_inputs(cases, j);
+    for (std::size_t i = 0; i < cases.size(); ++i)
+        if (j.rejections[i].empty() && !j.model_agrees[i])
+            faults.push_back(cases[i].answer_file + ": holds \"" + shown(trimmed(cases[i].answer)) +
+                             "\", but the model solution answers " + j.model_answers[i]);
+    if (!faults.empty()) return faults;
+    for (std::size_t w = 0; w < programs.wrong_answers.size(); ++w)
+        if (j.rejected_by[w].empty())
+            faults.push_back(programs.wrong_answers[w].source +
+                             " passes every case and sample: the data catches none of its mistakes");
+    return faults;
 }

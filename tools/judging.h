@@ -9,6 +9,10 @@
 #include "problem_folder.h"
 #include "test_cases.h"
 
+// The exit statuses by which an input validator accepts and rejects an input.
+inline constexpr int kValidatorAccepts = 42;
+inline constexpr int kValidatorRejects = 43;
+
 struct Program {
     std::string name;    // as messages and reports name it: the source's stem
     std::string source;  // its path in the problem's folder, for messages
@@ -37,8 +41,16 @@ struct Judgement {
 // Judges every case, several side by side. The submissions run only on the
 // inputs that the validator accepts. Throws ToolFault, naming the program and the case, for
 // a program that fails: an overrun, a crash, a signal or a non-zero exit (a
-// validator's only statuses are 42 and 43).
+// validator's only statuses are the two above).
 Judgement judge(const ProblemPrograms& programs, const std::vector<TestCase>& cases);
+
+// What the judgement of `cases` says is wrong with them, one message each:
+// every input that the validator rejects.
+std::vector<std::string> rejected_inputs(const std::vector<TestCase>& cases, const Judgement& j);
+// Those, and every answer that the model disagrees with; once there are
+// none, every wrong answer that no case rejects.
+std::vector<std::string> judged_faults(const std::vector<TestCase>& cases, const ProblemPrograms& programs,
+                                       const Judgement& j);
 
 // The default output validator's rule: the same tokens, with any white space
 // between and around them.

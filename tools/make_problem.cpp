@@ -26,7 +26,6 @@
 #include "problem_facts.h"
 #include "problem_folder.h"
 #include "statement_pdf.h"
-#include "text.h"
 
 namespace {
 
@@ -41,30 +40,11 @@ void say(const std::string& line) {
 // are made from problem_statement/.
 void refuse_generated_parts(const ProblemFolder& problem) {
     for (const ProblemFile& file : problem.files)
-        for (const char* made : {"data/secret/", "problem_statement/problem.pdf", "statement/"})
+        for (const std::string& made : {std::string(kSecretFolder) + "/", std::string("problem_statement/problem.pdf"),
+                                        std::string("statement/")})
             if (file.path.rfind(made, 0) == 0)
                 throw ToolFault(problem.root + "/" + file.path + ": make_problem makes " + made +
                                 " itself, so the problem's folder must not hold it");
-}
-
-// The faults of the data that judging found: rejected inputs, answers the
-// model disagrees with, wrong answers that no case catches.
-std::vector<std::string> data_faults(const std::vector<TestCase>& cases, const std::vector<std::string>& answer_files,
-                                     const ProblemPrograms& programs, const Judgement& j) {
-    std::vector<std::string> faults;
-    for (std::size_t i = 0; i < cases.size(); ++i) {
-        if (!j.rejections[i].empty())
-            faults.push_back(cases[i].name + ": rejected by the input validator: " + j.rejections[i]);
-        else if (!j.model_agrees[i])
-            faults.push_back(answer_files[i] + ": holds \"" + shown(cases[i].answer) +
-                             "\", but the model solution answers " + j.model_answers[i]);
-    }
-    if (!faults.empty()) return faults;
-    for (std::size_t w = 0; w < programs.wrong_answers.size(); ++w)
-        if (j.rejected_by[w].empty())
-            faults.push_back(programs.wrong_answers[w].source +
-                             " passes every case and sample: the data catches none of its mistakes");
-    return faults;
 }
 
 int make_problem(const std::string& problem_dir, const std::string& data_dir, const std::string& out_dir) {
@@ -80,26 +60,21 @@ int make_problem(const std::string& problem_dir, const std::string& data_dir, co
     OutputPlace place(out_dir, {data_dir, problem_dir});
 
     std::vector<std::string> faults;
-    std::vector<TestCase> cases = cases_in(problem, "data/sample", faults);
-    std::vector<std::string> answer_files;
-    answer_files.reserve(cases.size() + data.cases.size());
-    for (const TestCase& c : cases) answer_files.push_back(c.name.substr(0, c.name.size() - 3) + ".ans");
-    for (const CaseFiles& c : data.cases) {
-        cases.push_back({data_dir + "/" + c.in_name, c.input, c.answer});
-        answer_files.push_back(data_dir + "/" + c.out_name);
-    }
+    const std::vector<TestCase> samples = cases_in(problem, kSampleFolder, faults);
+    std::vector<TestCase> cases = samples;
+    for (const CaseFiles& c : data.cases) cases.push_back(test_case(data_dir, c));
     const ProblemPrograms programs = build_programs(problem, place.work());
     const Judgement judgement = judge(programs, cases);
-    for (const std::string& fault : data_faults(cases, answer_files, programs, judgement)) faults.push_back(fault);
+    for (const std::string& fault : judged_faults(cases, programs, judgement)) faults.push_back(fault);
     if (!faults.empty()) {
         for (const std::string& fault : faults) say(fault);
         say("no package written");
         return kStatusDataFault;
     }
 
-    const StatementPdf statement = render_statement(problem, facts, place.work());
+    const StatementPdf statement = render_statement(problem, facts, samples, place.work());
     if (!statement.warning.empty()) say("warning: " + statement.warning);
-    for (const OutputFile& file : package_files(problem, facts, data.cases, statement.pdf))
+    for (const OutputFile& file : package_files(problem, facts, samples, data.cases, statement.pdf))
         place.add_file(file.path, file.bytes);
     const std::string warning = place.commit();
     say("wrote " + package_summary(!statement.pdf.empty()) + " into " + place.target() + ", from " + data.set);

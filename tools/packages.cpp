@@ -3,7 +3,8 @@
 #include <algorithm>
 #include <array>
 
-#include "test_cases.h"
+#include "cms_task.h"
+#include "package_2025_09.h"
 #include "zip_archive.h"
 
 namespace {
@@ -23,8 +24,8 @@ std::string two_digits(int k) {
 std::vector<ZipMember> secret_data(const std::vector<CaseFiles>& cases) {
     std::vector<ZipMember> data;
     for (const CaseFiles& c : cases) {
-        data.push_back({"data/secret/" + two_digits(c.k) + ".in", c.input});
-        data.push_back({"data/secret/" + two_digits(c.k) + ".ans", c.answer + "\n"});
+        data.push_back({std::string(kSecretFolder) + "/" + two_digits(c.k) + ".in", c.input});
+        data.push_back({std::string(kSecretFolder) + "/" + two_digits(c.k) + ".ans", c.answer + "\n"});
     }
     return data;
 }
@@ -37,50 +38,6 @@ std::vector<ZipMember> legacy_package(const ProblemFolder& problem, const std::v
     for (const ProblemFile& file : problem.files) files.push_back({file.path, file.bytes});
     if (!pdf.empty()) files.push_back({"problem_statement/problem.pdf", pdf});
     files.insert(files.end(), data.begin(), data.end());
-    return files;
-}
-
-// The 2025-09 package: the same parts, with the statement in statement/,
-// the limits in problem.yaml and no .timelimit. Its tools render the
-// statement themselves, and would count a PDF as a second one.
-std::vector<ZipMember> current_package(const ProblemFolder& problem, const ProblemFacts& facts,
-                                       const std::vector<ZipMember>& data) {
-    const std::string old_statement = "problem_statement/";
-    std::vector<ZipMember> files;
-    for (const ProblemFile& file : problem.files) {
-        if (file.path == ".timelimit") continue;
-        if (file.path == "problem.yaml") {
-            files.push_back({file.path, yaml_2025_09(facts)});
-        } else if (file.path.compare(0, old_statement.size(), old_statement) == 0) {
-            files.push_back({"statement/" + file.path.substr(old_statement.size()), file.bytes});
-        } else {
-            files.push_back({file.path, file.bytes});
-        }
-    }
-    files.insert(files.end(), data.begin(), data.end());
-    return files;
-}
-
-// The CMS task: the samples first (public), then the cases, as inputN.txt
-// and outputN.txt, with gen/GEN, which CMS 1.3 to 1.5 count the cases from.
-std::vector<ZipMember> cms_task(const ProblemFolder& problem, const ProblemFacts& facts,
-                                const std::vector<CaseFiles>& cases, const std::string& pdf) {
-    std::vector<std::string> ignored;
-    std::vector<std::pair<std::string, std::string>> tests;
-    for (const TestCase& sample : cases_in(problem, "data/sample", ignored))
-        tests.emplace_back(sample.input, sample.answer);
-    const std::size_t samples = tests.size();
-    for (const CaseFiles& c : cases) tests.emplace_back(c.input, c.answer + "\n");
-    std::vector<ZipMember> files{{"task.yaml", task_yaml_cms(facts, kName, tests.size(), samples)},
-                                 {"statement/statement.pdf", pdf}};
-    std::string gen = "# ST: 100\n";
-    for (std::size_t i = 0; i < tests.size(); ++i) {
-        const std::string n = std::to_string(i);
-        files.push_back({"input/input" + n + ".txt", tests[i].first});
-        files.push_back({"output/output" + n + ".txt", tests[i].second});
-        gen += "#COPY: input/input" + n + ".txt\n";
-    }
-    files.push_back({"gen/GEN", gen});
     return files;
 }
 
@@ -97,10 +54,11 @@ std::vector<ZipMember> under(const std::string& prefix, std::vector<ZipMember> f
 }  // namespace
 
 std::vector<OutputFile> package_files(const ProblemFolder& problem, const ProblemFacts& facts,
-                                      const std::vector<CaseFiles>& cases, const std::string& pdf) {
+                                      const std::vector<TestCase>& samples, const std::vector<CaseFiles>& cases,
+                                      const std::string& pdf) {
     const std::vector<ZipMember> data = secret_data(cases);
     const std::vector<ZipMember> legacy = legacy_package(problem, data, pdf);
-    const std::vector<ZipMember> current = current_package(problem, facts, data);
+    const std::vector<ZipMember> current = package_2025_09(problem, facts, data);
     const std::string name = kName;
     const std::string legacy_dir = std::string(kLegacy) + "/";
     const std::string current_dir = std::string(kCurrent) + "/";
@@ -112,7 +70,7 @@ std::vector<OutputFile> package_files(const ProblemFolder& problem, const Proble
     add_folder(out, current_dir + name, current);
     out.push_back({current_dir + name + ".zip", zip_archive(current)});
     if (!pdf.empty()) {
-        const std::vector<ZipMember> task = cms_task(problem, facts, cases, pdf);
+        const std::vector<ZipMember> task = cms_task(name, facts, samples, cases, pdf);
         const std::string cms_dir = std::string(kCms) + "/";
         add_folder(out, cms_dir + name, task);
         out.push_back({cms_dir + name + ".zip", zip_archive(under(name, task))});

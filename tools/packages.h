@@ -19,17 +19,19 @@
 #include "data_folder.h"
 #include "problem_facts.h"
 #include "problem_folder.h"
+#include "test_cases.h"
 
 struct OutputFile {
     std::string path;  // relative to OUT_DIR, with "/" between folders
     std::string bytes;
 };
 
-// Every file of the output, in a fixed order; the same data, problem and PDF
+// Every file of the output, in a fixed order, with `samples` the problem's; the same data, problem and PDF
 // give the same bytes. `pdf` may be empty: then no package has one, and
 // there is no CMS task.
 std::vector<OutputFile> package_files(const ProblemFolder& problem, const ProblemFacts& facts,
-                                      const std::vector<CaseFiles>& cases, const std::string& pdf);
+                                      const std::vector<TestCase>& samples, const std::vector<CaseFiles>& cases,
+                                      const std::string& pdf);
 
 // Whether `path`, relative to OUT_DIR, is where make_problem writes, and a
 // file that every output holds: so a manifest of make_problem's is known

@@ -8,10 +8,6 @@
 
 namespace {
 
-constexpr const char* kYaml = "problem.yaml";
-constexpr const char* kTimeLimit = ".timelimit";
-constexpr const char* kStatement = "problem_statement/problem.en.tex";
-
 // A line without its comment: a '#' at its start or after white space.
 std::string without_comment(const std::string& line) {
     for (std::size_t i = 0; i < line.size(); ++i)
@@ -40,7 +36,7 @@ bool positive_number(const std::string& text, bool fraction_allowed) {
 }
 
 ToolFault line_fault(int number, const std::string& what) {
-    return ToolFault{std::string(kYaml) + " line " + std::to_string(number) + ": " + what};
+    return ToolFault{std::string(kProblemYaml) + " line " + std::to_string(number) + ": " + what};
 }
 
 // The keys of problem.yaml, "limits.memory" for the nested one.
@@ -71,38 +67,21 @@ std::map<std::string, std::string> yaml_keys(const std::string& text) {
 
 // The name that the statement's \problemname gives.
 std::string statement_name(const ProblemFolder& problem) {
-    const ProblemFile* statement = problem.find(kStatement);
-    if (statement == nullptr) throw ToolFault(problem.root + ": has no " + kStatement);
+    const ProblemFile* statement = problem.find(kStatementSource);
+    if (statement == nullptr) throw ToolFault(problem.root + ": has no " + kStatementSource);
     const std::string macro = "\\problemname{";
     const std::size_t at = statement->bytes.find(macro);
     const std::size_t end = at == std::string::npos ? at : statement->bytes.find('}', at);
-    if (end == std::string::npos) throw ToolFault(problem.root + "/" + kStatement + ": has no \\problemname{...}");
+    if (end == std::string::npos)
+        throw ToolFault(problem.root + "/" + kStatementSource + ": has no \\problemname{...}");
     return statement->bytes.substr(at + macro.size(), end - at - macro.size());
-}
-
-// A value as YAML writes it: plain where YAML reads it back as that very
-// string, else in double quotes.
-std::string yaml_value(const std::string& value) {
-    static const char* const kNotStrings[] = {"true", "false", "yes", "no", "null", "on", "off", "~"};
-    bool plain = !value.empty() && std::string("'[]{}|>&*!%@`\"#-?:,").find(value.front()) == std::string::npos &&
-                 value.find(": ") == std::string::npos && value.find(" #") == std::string::npos &&
-                 value.back() != ' ' && value.back() != ':' &&
-                 value.find_first_not_of("0123456789.") != std::string::npos;
-    for (const char* word : kNotStrings) plain = plain && value != word;
-    if (plain) return value;
-    std::string quoted = "\"";
-    for (const char c : value) {
-        if (c == '"' || c == '\\') quoted += '\\';
-        quoted += c;
-    }
-    return quoted + "\"";
 }
 
 }  // namespace
 
 ProblemFacts read_facts(const ProblemFolder& problem) {
-    const ProblemFile* yaml = problem.find(kYaml);
-    const ProblemFile* limit = problem.find(kTimeLimit);
+    const ProblemFile* yaml = problem.find(kProblemYaml);
+    const ProblemFile* limit = problem.find(kTimeLimitFile);
     if (yaml == nullptr || limit == nullptr) throw ToolFault(problem.root + ": needs both problem.yaml and .timelimit");
     std::map<std::string, std::string> keys = yaml_keys(yaml->bytes);
     ProblemFacts facts;
@@ -117,58 +96,24 @@ ProblemFacts read_facts(const ProblemFolder& problem) {
     };
     for (const auto& [key, field] : fields) {
         const auto it = keys.find(key);
-        if (it == keys.end()) throw ToolFault(problem.root + "/" + kYaml + ": has no " + key);
+        if (it == keys.end()) throw ToolFault(problem.root + "/" + kProblemYaml + ": has no " + key);
         *field = it->second;
         keys.erase(it);
     }
     const auto validation = keys.find("validation");
     if (validation != keys.end() && validation->second == "default") keys.erase(validation);
     if (!keys.empty())
-        throw ToolFault(problem.root + "/" + kYaml + ": " + keys.begin()->first + ": " + keys.begin()->second +
+        throw ToolFault(problem.root + "/" + kProblemYaml + ": " + keys.begin()->first + ": " + keys.begin()->second +
                         " is not one of the settings that make_problem carries into every package");
     if (!positive_number(facts.memory, false))
-        throw ToolFault(problem.root + "/" + kYaml + ": limits.memory must be a whole number of MiB, above 0");
+        throw ToolFault(problem.root + "/" + kProblemYaml + ": limits.memory must be a whole number of MiB, above 0");
     facts.time_limit = trimmed(limit->bytes);
     if (!positive_number(facts.time_limit, true))
-        throw ToolFault(problem.root + "/" + kTimeLimit +
+        throw ToolFault(problem.root + "/" + kTimeLimitFile +
                         ": must hold the time limit in seconds, above 0, as 1 or 2.5");
     const std::string named = statement_name(problem);
     if (named != facts.name)
-        throw ToolFault(problem.root + "/" + kStatement + ": \\problemname says \"" + named + "\", but " + kYaml +
-                        " names the problem \"" + facts.name + "\"");
+        throw ToolFault(problem.root + "/" + kStatementSource + ": \\problemname says \"" + named + "\", but " +
+                        kProblemYaml + " names the problem \"" + facts.name + "\"");
     return facts;
-}
-
-std::string yaml_2025_09(const ProblemFacts& facts) {
-    std::string yaml = "# Made by make_problem from the problem's problem.yaml and .timelimit.\n";
-    yaml += "problem_format_version: 2025-09\n";
-    yaml += "name: " + yaml_value(facts.name) + "\n";
-    yaml += "uuid: " + yaml_value(facts.uuid) + "\n";
-    yaml += "credits:\n  authors: " + yaml_value(facts.author) + "\n";
-    yaml += "source: " + yaml_value(facts.source) + "\n";
-    yaml += "license: " + yaml_value(facts.license) + "\n";
-    yaml += "rights_owner: " + yaml_value(facts.rights_owner) + "\n";
-    yaml += "limits:\n  time_limit: " + facts.time_limit + "\n  memory: " + facts.memory + "\n";
-    return yaml;
-}
-
-std::string task_yaml_cms(const ProblemFacts& facts, const std::string& name, std::size_t cases,
-                          std::size_t public_cases) {
-    std::string public_list;
-    for (std::size_t i = 0; i < public_cases; ++i) public_list += (i == 0 ? "" : ",") + std::to_string(i);
-    std::string yaml = "# Made by make_problem from the problem's problem.yaml and .timelimit.\n";
-    yaml += "name: " + yaml_value(name) + "\n";
-    yaml += "title: " + yaml_value(facts.name) + "\n";
-    yaml += "time_limit: " + facts.time_limit + "\n";
-    yaml += "memory_limit: " + facts.memory + "\n";
-    yaml += "# Standard input and output, not input.txt and output.txt.\n";
-    yaml += "infile: \"\"\noutfile: \"\"\n";
-    yaml += "primary_language: en\n";
-    yaml += "n_input: " + std::to_string(cases) + "\n";
-    yaml += "public_testcases: \"" + public_list + "\"\n";
-    yaml += "score_type: GroupMin\n";
-    yaml += "score_type_parameters: [[100, " + std::to_string(cases) + "]]\n";
-    yaml += "token_mode: disabled\n";
-    yaml += "feedback_level: full\n";
-    return yaml;
 }

@@ -1,9 +1,8 @@
 // The facts about the problem that every package and the statement PDF
 // share, each from its one source in the problem's folder: problem.yaml (the
 // name, uuid, author, source, licence, rights owner, memory limit) and
-// .timelimit (the time limit, which DOMjudge reads from there). The 2025-09
-// package's problem.yaml is made from them, and the statement must carry the
-// same name.
+// .timelimit (the time limit, which DOMjudge reads from there). The statement
+// must carry the same name.
 #pragma once
 
 #include <string>
@@ -26,12 +25,3 @@ struct ProblemFacts {
 // the statement's \problemname must be the name. Throws ToolFault for
 // anything else, naming the file.
 ProblemFacts read_facts(const ProblemFolder& problem);
-
-// problem.yaml of the 2025-09 format, from the facts.
-std::string yaml_2025_09(const ProblemFacts& facts);
-
-// task.yaml of a CMS task named `name` with `cases` test cases, the first
-// `public_cases` of them public (the samples), all in one subtask of 100
-// points, so that no wrong answer that a sample rejects can score.
-std::string task_yaml_cms(const ProblemFacts& facts, const std::string& name, std::size_t cases,
-                          std::size_t public_cases);

@@ -22,6 +22,12 @@ struct ProblemFolder {
     [[nodiscard]] std::vector<std::string> programs_in(const std::string& under) const;
 };
 
+// Where the package format keeps each part, relative to the folder.
+inline constexpr const char* kProblemYaml = "problem.yaml";
+inline constexpr const char* kTimeLimitFile = ".timelimit";
+inline constexpr const char* kStatementSource = "problem_statement/problem.en.tex";
+inline constexpr const char* kSampleFolder = "data/sample";
+inline constexpr const char* kSecretFolder = "data/secret";
 inline constexpr const char* kValidatorSource = "input_validators/validate.cpp";
 inline constexpr const char* kModelSource = "submissions/accepted/model.cpp";
 inline constexpr const char* kWrongAnswerFolder = "submissions/wrong_answer";

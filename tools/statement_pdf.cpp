@@ -11,6 +11,7 @@
 
 #include "data_files.h"
 #include "faults.h"
+#include "output_date.h"
 #include "process.h"
 #include "statement_template.h"  // kStatementTemplate, made by the build from statement.tex
 #include "test_cases.h"
@@ -22,8 +23,6 @@ namespace {
 constexpr RunLimits kTexLimits{std::chrono::seconds(60), 1U << 20U, std::chrono::seconds(0)};
 constexpr std::size_t kPdfCap = 64U << 20U;
 constexpr std::size_t kShownErrors = 10;
-// A fixed time for the PDF's dates, so that they never vary: 2024-01-01.
-constexpr const char* kSourceDate = "1704067200";
 constexpr const char* kInstall = "Debian: apt-get install texlive-latex-base";
 
 void write_text(const fs::path& path, const std::string& bytes) {
@@ -50,7 +49,8 @@ StatementPdf no_pdf(const std::string& why) {
 
 }  // namespace
 
-StatementPdf render_statement(const ProblemFolder& problem, const ProblemFacts& facts, const std::string& work) {
+StatementPdf render_statement(const ProblemFolder& problem, const ProblemFacts& facts,
+                              const std::vector<TestCase>& samples, const std::string& work) {
     const char* named = std::getenv("PDFLATEX");
     const std::string program = named != nullptr && *named != '\0' ? named : "pdflatex";
     const std::string pdflatex = find_program(program);
@@ -62,9 +62,7 @@ StatementPdf render_statement(const ProblemFolder& problem, const ProblemFacts& 
     fs::create_directories(folder, error);
     if (error) throw ToolFault("cannot make " + folder.string() + ": " + error.message());
     write_text(folder / "statement.tex", kStatementTemplate);
-    write_text(folder / "problem.en.tex", problem.find("problem_statement/problem.en.tex")->bytes);
-    std::vector<std::string> faults;
-    const std::vector<TestCase> samples = cases_in(problem, "data/sample", faults);
+    write_text(folder / "problem.en.tex", problem.find(kStatementSource)->bytes);
     for (std::size_t i = 0; i < samples.size(); ++i) {
         const std::string k = std::to_string(i + 1);
         write_text(folder / ("sample-" + k + ".in"), samples[i].input);
@@ -78,13 +76,13 @@ StatementPdf render_statement(const ProblemFolder& problem, const ProblemFacts& 
     // Its whole environment: the same dates on every run, and no TeX cache,
     // format or configuration of the user's read or written.
     const std::string bin = fs::path(pdflatex).parent_path().string();
-    Command command{
-        {pdflatex, "-interaction=nonstopmode", "-halt-on-error", "-no-shell-escape", "-file-line-error",
-         "-no-mktex=tfm", "-no-mktex=pk", "statement.tex"},
-        "",
-        folder.string(),
-        {"PATH=" + bin + ":/usr/bin:/bin", std::string("SOURCE_DATE_EPOCH=") + kSourceDate, "FORCE_SOURCE_DATE=1",
-         "MKTEXFMT=0", "TEXMFHOME=texmf-home", "TEXMFVAR=texmf-var", "TEXMFCONFIG=texmf-config"}};
+    Command command{{pdflatex, "-interaction=nonstopmode", "-halt-on-error", "-no-shell-escape", "-file-line-error",
+                     "-no-mktex=tfm", "-no-mktex=pk", "statement.tex"},
+                    "",
+                    folder.string(),
+                    {"PATH=" + bin + ":/usr/bin:/bin",
+                     "SOURCE_DATE_EPOCH=" + std::to_string(epoch_seconds(kOutputDate)), "FORCE_SOURCE_DATE=1",
+                     "MKTEXFMT=0", "TEXMFHOME=texmf-home", "TEXMFVAR=texmf-var", "TEXMFCONFIG=texmf-config"}};
     const ProgramRun run = run_program(command, "", kTexLimits);
     const fs::path log = folder / "statement.log";
     if (!run.exited_with(0)) {
@@ -94,7 +92,7 @@ StatementPdf render_statement(const ProblemFolder& problem, const ProblemFacts& 
             said = said.substr(0, said.find('\n'));
             return no_pdf(pdflatex + " does not work (" + run.how_it_ended() + (said.empty() ? "" : ": " + said) + ")");
         }
-        throw ToolFault("problem_statement/problem.en.tex does not render with " + pdflatex + " (" +
+        throw ToolFault(std::string(kStatementSource) + " does not render with " + pdflatex + " (" +
                         run.how_it_ended() + "):" + tex_errors(read_whole_file(AT_FDCWD, log.string(), kPdfCap)));
     }
     return {read_whole_file(AT_FDCWD, (folder / "statement.pdf").string(), kPdfCap), ""};

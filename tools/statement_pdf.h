@@ -5,17 +5,20 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "problem_facts.h"
 #include "problem_folder.h"
+#include "test_cases.h"
 
 struct StatementPdf {
     std::string pdf;      // empty without a working pdfLaTeX
     std::string warning;  // then why, and what to install
 };
 
-// Renders the statement in the folder `work`, which it owns. `$PDFLATEX`
+// Renders the statement, with `samples` (the problem's, in order), in the folder `work`, which it owns. `$PDFLATEX`
 // names the program, else pdflatex in PATH. Throws ToolFault, with the
 // errors from TeX's log, when pdfLaTeX works but the statement does not
 // render.
-StatementPdf render_statement(const ProblemFolder& problem, const ProblemFacts& facts, const std::string& work);
+StatementPdf render_statement(const ProblemFolder& problem, const ProblemFacts& facts,
+                              const std::vector<TestCase>& samples, const std::string& work);

@@ -13,7 +13,7 @@ std::vector<TestCase> cases_in(const ProblemFolder& folder, const std::string& u
         const fs::path partner = fs::path(path).replace_extension(path.extension() == ".in" ? ".ans" : ".in");
         const ProblemFile* other = folder.find(partner.generic_string());
         if (path.extension() == ".in" && other != nullptr)
-            cases.push_back({folder.root + "/" + file.path, file.bytes, other->bytes});
+            cases.push_back({folder.root + "/" + file.path, folder.root + "/" + other->path, file.bytes, other->bytes});
         else if ((path.extension() == ".in" || path.extension() == ".ans") && other == nullptr)
             faults.push_back(folder.root + "/" + file.path + ": has no " + partner.filename().string() + " beside it");
     }

@@ -5,6 +5,8 @@
 #include <limits>
 #include <stdexcept>
 
+#include "output_date.h"
+
 namespace {
 
 constexpr std::uint32_t kLocalHeader = 0x04034b50;
@@ -14,9 +16,9 @@ constexpr std::uint16_t kVersionNeeded = 10;             // 1.0: stored members,
 constexpr std::uint16_t kVersionMadeBy = (3 << 8) | 20;  // Unix, so that the mode below is read
 constexpr std::uint16_t kStored = 0;
 constexpr std::uint32_t kFileMode = 0100644U << 16U;  // a regular file, rw-r--r--
-// 2026-01-01 00:00:00 in the MS-DOS format: the year from 1980, month, day.
+// The output's date at midnight in the MS-DOS format: the year from 1980, month, day.
 constexpr std::uint16_t kDosTime = 0;
-constexpr std::uint16_t kDosDate = ((2026 - 1980) << 9) | (1 << 5) | 1;
+constexpr std::uint16_t kDosDate = ((kOutputDate.year - 1980) << 9) | (kOutputDate.month << 5) | kOutputDate.day;
 
 constexpr std::uint32_t kCrcPolynomial = 0xEDB88320U;  // CRC-32 as zip uses it, bits reversed
 constexpr std::uint32_t kAllOnes = 0xFFFFFFFFU;

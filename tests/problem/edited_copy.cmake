@@ -94,8 +94,7 @@ foreach(case ${EDIT})
             "    std::signal(SIGXCPU, SIG_IGN);\n"
             "    if (input == \"${input}\")\n        for (;;) {\n        }\n    std::cout << \"0\\n\";\n}\n")
         set(status 2)
-        set(says "submissions/wrong_answer/loops.cpp fails on ${DATA}/.${CASES}.in: stopped at the CPU time limit"
-            "submissions/wrong_answer/loops.cpp fails on case ${CASES}: stopped at the CPU time limit")
+        set(says "submissions/wrong_answer/loops.cpp fails on ${DATA}/.${CASES}.in: stopped at the CPU time limit")
     endif()
     if(case STREQUAL "looping_submission")
         # Both tools wait out the CPU time limit, so they run at the same time.

@@ -4,7 +4,6 @@
 
 namespace {
 
-constexpr int kAccepted = 42;
 constexpr RunLimits kLimits{std::chrono::seconds(10), 1U << 20U, std::chrono::seconds(0)};
 
 }  // namespace
@@ -17,7 +16,7 @@ ProgramRun run_on(const char* program, const std::string& input) {
 
 std::string validator_rejection(const std::string& input) {
     const ProgramRun run = run_on(kValidator, input);
-    if (run.exited_with(kAccepted)) return "";
+    if (run.exited_with(kValidatorAccepts)) return "";
     return run.how_it_ended() + ": " + run.err;
 }
 

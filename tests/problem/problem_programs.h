@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "judging.h"  // kValidatorAccepts, kValidatorRejects
 #include "process.h"
 #include "test_programs.h"  // made by tests/problem/CMakeLists.txt
 

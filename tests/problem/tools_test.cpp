@@ -1,14 +1,16 @@
 // The tools' own rules on inputs made by hand: what an answer file may hold,
-// how line ends are taken, the digest that names a set, and how a run that
-// a limit stopped is told from one that a signal ended.
+// how line ends are taken, the digest that names a set, the output's date,
+// and how a run that a limit stopped is told from one that a signal ended.
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <csignal>
+#include <cstdint>
 #include <string>
 
 #include "data_folder.h"
 #include "judging.h"
+#include "output_date.h"
 #include "process.h"
 #include "sha256.h"
 
@@ -69,6 +71,17 @@ TEST(RunProgram, StopsAtEitherTimeLimitAndSaysWhich) {
     EXPECT_EQ(killed.end, ProgramRun::End::signalled);
     EXPECT_EQ(killed.signal, SIGKILL);
     EXPECT_EQ(shell("while :; do echo 1; done").end, ProgramRun::End::too_much_output);
+}
+
+TEST(OutputDate, CountsSecondsSince1970) {
+    const struct {
+        OutputDate date;
+        std::int64_t seconds;
+    } rows[] = {{{1970, 1, 1}, 0},
+                {{2000, 3, 1}, 951868800},  // after a leap day of a century that has one
+                {{2024, 1, 1}, 1704067200},
+                {{2026, 1, 1}, 1767225600}};
+    for (const auto& row : rows) EXPECT_EQ(epoch_seconds(row.date), row.seconds) << row.date.year;
 }
 
 }  // namespace

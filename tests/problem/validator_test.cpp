@@ -1,6 +1,6 @@
 // The problem's input validator accepts exactly the input format: valid
 // inputs in either order, and one broken variant for each rule, each
-// rejected with 43 and a message that names the line.
+// rejected with kValidatorRejects and a message that names the line.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -8,9 +8,6 @@
 #include "problem_programs.h"
 
 namespace {
-
-constexpr int kAccepted = 42;
-constexpr int kRejected = 43;
 
 TEST(InputValidator, AcceptsValidInputsInEitherOrder) {
     const char* valid[] = {
@@ -25,7 +22,7 @@ TEST(InputValidator, AcceptsValidInputsInEitherOrder) {
     for (const char* input : valid) {
         SCOPED_TRACE(input);
         const ProgramRun run = run_on(kValidator, input);
-        EXPECT_TRUE(run.exited_with(kAccepted)) << run.how_it_ended() << ": " << run.err;
+        EXPECT_TRUE(run.exited_with(kValidatorAccepts)) << run.how_it_ended() << ": " << run.err;
     }
 }
 
@@ -61,7 +58,7 @@ TEST(InputValidator, RejectsEachBrokenRuleNamingTheLine) {
     for (const Broken& b : kBroken) {
         SCOPED_TRACE(b.what);
         const ProgramRun run = run_on(kValidator, b.input);
-        EXPECT_TRUE(run.exited_with(kRejected)) << run.how_it_ended();
+        EXPECT_TRUE(run.exited_with(kValidatorRejects)) << run.how_it_ended();
         const std::string line = "line " + std::to_string(b.line) + ": ";
         EXPECT_EQ(run.err.rfind(line, 0), 0U) << "the message does not start with \"" << line << "\": " << run.err;
     }
