@@ -42,18 +42,10 @@ void record_failure(const char* name, int error) {
     f.error = error != 0 ? error : EIO;  // a failure that left no reason is still a failure
 }
 
-// Some file systems refuse a file only when it is closed (NFS and SMB for
-// quota and server errors, many FUSE file systems), and freopen() drops that
-// error. Closing a duplicate of the descriptor gets the same answer from the
-// file system while standard output stays on the file.
-//
-// With no descriptor left for the duplicate (EMFILE), a file that was written
-// and flushed is not a failed file for that. On Linux the file's own
-// descriptor is closed instead: that is the real close, with the file system's
-// answer, and glibc's freopen() needs the slot anyway, since it opens the next
-// file before it closes this one. The Windows runtime's freopen() closes
-// first, and may take a descriptor closed behind its back as an invalid
-// parameter, which ends the program, so there the check is left out.
+// NFS, SMB and FUSE may refuse a file only at its close, which freopen()
+// ignores: closing a duplicate of the descriptor gets that answer.
+// With no descriptor to spare, Linux closes the file's own (Windows' freopen()
+// would end the program on a descriptor closed behind its back, so it skips).
 bool closes_cleanly(std::FILE* stream) {
 #ifdef _WIN32
     const int copy = _dup(_fileno(stream));
@@ -66,9 +58,7 @@ bool closes_cleanly(std::FILE* stream) {
     descriptor_closed = true;
     const bool closed = close(fileno(stream)) == 0;
     const int error = errno;
-    // Leave the stream on no descriptor, as a failed opening does (opening ""
-    // always fails): a later freopen() that fails then has no stale
-    // descriptor to close, whose EBADF would hide the reason of its opening.
+    // On no descriptor now (opening "" fails), so no stale one's EBADF hides a later opening's reason.
     (void)std::freopen("", "w", stream);
     errno = error;
     return closed;
@@ -83,22 +73,13 @@ void check_current_file() {
     descriptor_closed = false;
     if (std::fflush(stdout) != 0 || std::ferror(stdout) != 0 || !closes_cleanly(stdout)) {
         record_failure(current, errno);
-        // freopen() closes this file once more, and when the next file cannot
-        // be opened, glibc reports the error of that close as the opening's.
-        // Point standard output at the null device now, so that the next
-        // opening's failure keeps its own reason; this one is recorded. (A
-        // descriptor already closed has no such close, and then the null
-        // device would take the slot the next file needs.)
+        // glibc would report this file's failed close again as the next opening's error.
         if (!descriptor_closed) (void)std::freopen(kNullDevice, "w", stdout);
     }
 }
 
-// When the program is started with descriptor 1 closed, the first file opens
-// on descriptor 1 itself; if that opening fails, glibc's freopen() closes
-// descriptor 1 all the same, and the EBADF of that close hides the opening's
-// reason. Holding descriptor 1 with the null device gives it something to
-// close. (The Windows runtime closes the old file before it opens the new one,
-// so the opening's error is the last there.)
+// Started with descriptor 1 closed, glibc's failed freopen() would close it
+// anyway and report that EBADF in place of the opening's reason.
 void hold_descriptor_1() {
 #ifndef _WIN32
     if (fcntl(STDOUT_FILENO, F_GETFD) == -1 && errno == EBADF) (void)std::freopen(kNullDevice, "w", stdout);
