@@ -116,10 +116,11 @@ TEST(RunProgram, NothingOutlivesAKilledTool) {
               "; sleep 60");
         _exit(0);
     }
-    while (!std::filesystem::exists(pids) && waitpid(tool, nullptr, WNOHANG) == 0)
+    bool ended = false;  // before it wrote the pids: reaped, and not to be killed
+    while (!std::filesystem::exists(pids) && !(ended = waitpid(tool, nullptr, WNOHANG) == tool))
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    kill(tool, SIGKILL);
-    waitpid(tool, nullptr, 0);
+    if (!ended) kill(tool, SIGKILL);
+    if (!ended) waitpid(tool, nullptr, 0);
     std::ifstream file(pids);
     pid_t escaped = 0;
     pid_t program = 0;
