@@ -1,12 +1,19 @@
 // The tools' own rules on inputs made by hand: what an answer file may hold,
 // how line ends are taken, the digest that names a set, the output's date,
 // and how a run that a limit stopped is told from one that a signal ended.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <cstdint>
+#include <filesystem>
+#include <fstream>
 #include <string>
+#include <thread>
 
 #include "data_folder.h"
 #include "judging.h"
@@ -82,6 +89,58 @@ TEST(OutputDate, CountsSecondsSince1970) {
                 {{2024, 1, 1}, 1704067200},
                 {{2026, 1, 1}, 1767225600}};
     for (const auto& row : rows) EXPECT_EQ(epoch_seconds(row.date), row.seconds) << row.date.year;
+}
+
+// Starts a child in a session of its own, out of the process group's reach,
+// and prints its pid once it is there.
+constexpr const char* kEscape =
+    "setsid sleep 60 </dev/null >/dev/null 2>&1 & "
+    "until [ \"$(cut -d' ' -f6 /proc/$!/stat)\" = $! ]; do sleep 0.01; done; echo $!";
+
+// Whether `pid` still runs, within `wait`; if so, it is killed.
+bool outlives(pid_t pid, std::chrono::milliseconds wait) {
+    const auto until = std::chrono::steady_clock::now() + wait;
+    while (kill(pid, 0) == 0 && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    return kill(pid, SIGKILL) == 0;
+}
+
+TEST(RunProgram, GetsNoDescriptorOfTheToolsAndLeavesNothingRunning) {
+    const int null = open("/dev/null", O_RDONLY);
+    const int kept = fcntl(null, F_DUPFD, 64);  // not closed on exec, and clear of the run's own descriptors
+    close(null);
+    ASSERT_NE(kept, -1);
+    const ProgramRun fds = shell("[ ! -e /proc/$$/fd/" + std::to_string(kept) + " ]");
+    close(kept);
+    EXPECT_TRUE(fds.exited_with(0)) << fds.how_it_ended();
+
+    const ProgramRun escaped = shell(kEscape);
+    ASSERT_TRUE(escaped.exited_with(0)) << escaped.how_it_ended();
+    EXPECT_FALSE(outlives(std::stoi(escaped.out), std::chrono::milliseconds(0)));
+}
+
+// A tool killed with SIGKILL mid-run takes its program and all it started along.
+TEST(RunProgram, NothingOutlivesAKilledTool) {
+    const std::string pids = (std::filesystem::temp_directory_path() / ("run-" + std::to_string(getpid()))).string();
+    const pid_t tool = fork();
+    ASSERT_NE(tool, -1);
+    if (tool == 0) {
+        shell(std::string(kEscape) + " >" + pids + ".part; echo $$ >>" + pids + ".part; mv " + pids + ".part " + pids +
+              "; sleep 60");
+        _exit(0);
+    }
+    bool ended = false;  // before it wrote the pids: reaped, and not to be killed
+    while (!std::filesystem::exists(pids) && !(ended = waitpid(tool, nullptr, WNOHANG) == tool))
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    if (!ended) kill(tool, SIGKILL);
+    if (!ended) waitpid(tool, nullptr, 0);
+    std::ifstream file(pids);
+    pid_t escaped = 0;
+    pid_t program = 0;
+    ASSERT_TRUE(file >> escaped >> program) << "the program did not start";
+    std::filesystem::remove(pids);
+    EXPECT_FALSE(outlives(program, std::chrono::seconds(5)));
+    EXPECT_FALSE(outlives(escaped, std::chrono::seconds(5)));
 }
 
 }  // namespace
