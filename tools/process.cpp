@@ -75,7 +75,12 @@ bool keep_only(std::array<int, 4> fds) {
     for (int i = 0; i < 4; ++i)
         if (fds[i] == -1 || dup2(fds[i], i) == -1) return false;
     fcntl(kReportFd, F_SETFD, FD_CLOEXEC);
-    return close_range(kReportFd + 1, ~0U, 0) == 0;
+    if (close_range(kReportFd + 1, ~0U, 0) == 0) return true;
+    rlimit open_files{};  // Linux before 5.9 has no close_range: close each one that can be open
+    if (errno != ENOSYS || getrlimit(RLIMIT_NOFILE, &open_files) == -1) return false;
+    constexpr rlim_t kMostFds = 1U << 20U;  // the kernel's own cap
+    for (rlim_t fd = kReportFd + 1; fd < std::min(open_files.rlim_cur, kMostFds); ++fd) close(static_cast<int>(fd));
+    return true;
 }
 
 // In the forked child, which supervises: it leads a process group of its
