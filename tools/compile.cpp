@@ -38,7 +38,7 @@ std::vector<std::string> compiler() {
 
 // ccache, unless $CXX runs it already, by name or through one of its links.
 std::string ccache_for(const std::string& cxx) {
-    const std::string ccache = find_program("ccache");
+    std::string ccache = find_program("ccache");
     if (ccache.empty()) return "";
     std::error_code error;
     const fs::path real = fs::canonical(cxx, error);

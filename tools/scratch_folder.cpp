@@ -17,6 +17,7 @@ namespace {
 
 // Below this, a compile's temporary files and a program no longer fit.
 constexpr unsigned long long kRoomNeeded = 4ULL << 20U;
+constexpr unsigned long long kKiB = 1024;
 
 std::string tmpdir() {
     const char* given = std::getenv("TMPDIR");
@@ -41,12 +42,11 @@ ScratchFolder::~ScratchFolder() {
     fs::remove_all(path_, ignored);
 }
 
-std::string ScratchFolder::make_folder(const std::string& relative) const {
+void ScratchFolder::make_folder(const std::string& relative) const {
     const fs::path folder = fs::path(path_) / relative;
     std::error_code error;
     fs::create_directories(folder, error);
     if (error) throw ToolFault("cannot make " + relative + " in " + place_ + ": " + error.message());
-    return folder.string();
 }
 
 void ScratchFolder::write_file(const std::string& relative, const std::string& bytes, const std::string& shown) const {
@@ -61,6 +61,6 @@ std::string ScratchFolder::out_of_room(const std::string& said) const {
     const unsigned long long free_bytes = static_cast<unsigned long long>(room.f_bavail) * room.f_frsize;
     // (A file system that keeps no count of inodes reports none at all.)
     if (free_bytes < kRoomNeeded || (room.f_files != 0 && room.f_favail == 0))
-        return place_ + ": " + std::strerror(ENOSPC) + " (" + std::to_string(free_bytes / 1024) + " KiB free)";
+        return place_ + ": " + std::strerror(ENOSPC) + " (" + std::to_string(free_bytes / kKiB) + " KiB free)";
     return "";
 }

@@ -20,10 +20,10 @@ public:
     // TMPDIR as messages name it: "TMPDIR (/tmp)".
     [[nodiscard]] const std::string& place() const { return place_; }
 
-    // Makes the folder `relative` in it, and those above; returns its path.
-    // Writes `bytes` as the new file `relative`, `shown` naming it. Both
-    // throw ToolFault naming TMPDIR.
-    std::string make_folder(const std::string& relative) const;
+    // Makes the folder `relative` in it, and those above. Writes `bytes` as
+    // the new file `relative`, `shown` naming it. Both throw ToolFault naming
+    // TMPDIR.
+    void make_folder(const std::string& relative) const;
     void write_file(const std::string& relative, const std::string& bytes, const std::string& shown) const;
 
     // When a program that wrote into the folder failed, saying `said`: why

@@ -53,7 +53,8 @@ StatementPdf render_statement(const ProblemFolder& problem, const ProblemFacts& 
     if (pdflatex.empty()) return no_pdf(program + " is not installed");
 
     // Fixed names only, so that no path of the user's reaches TeX.
-    const fs::path folder = scratch.make_folder("statement");
+    scratch.make_folder("statement");
+    const fs::path folder = fs::path(scratch.path()) / "statement";
     const auto write_text = [&scratch](const std::string& name, const std::string& bytes) {
         scratch.write_file("statement/" + name, bytes, "statement/" + name);
     };
