@@ -68,7 +68,9 @@ std::string with_shown_path(const std::string& said, const Build& b) {
 
 struct Built {
     std::string failure;  // empty if it was built, else why not
-    std::string room;     // when TMPDIR is to blame, why
+    // When the fault is not the source's but one that fails every compile
+    // alike (a full TMPDIR, a broken ccache), what it is.
+    std::string shared;
 };
 
 // Compiles (through ccache, which caches compiles, not links) and links one
@@ -89,10 +91,11 @@ Built build(const Build& b, const std::vector<std::string>& cxx, const std::stri
     }
     const std::string said = with_shown_path(done.err + done.out, b);
     const std::string room = scratch.out_of_room(said);
-    if (!room.empty()) return {said, room};
+    if (!room.empty()) return {said, "cannot compile the problem's programs in " + room};
     if (!ccache.empty() && said.rfind(kCcacheFails, 0) == 0)
-        return {"cannot compile " + b.shown + ": ccache fails (set CCACHE_DISABLE=1 to compile without it):\n" + said,
-                ""};
+        return {said,
+                "cannot compile the problem's programs: ccache fails (set CCACHE_DISABLE=1 to compile "
+                "without it)"};
     return {b.shown + " does not compile (" + done.how_it_ended() + "):\n" + said, ""};
 }
 
@@ -109,11 +112,9 @@ void compile_all(const std::vector<Build>& builds, const ScratchFolder& scratch)
     std::vector<Built> built;
     built.reserve(runs.size());
     for (std::future<Built>& r : runs) built.push_back(r.get());
-    // A full TMPDIR fails every compile alike: it is said once, with the
-    // first compiler's words.
+    // Said once, with the first compiler's words.
     for (const Built& b : built)
-        if (!b.room.empty())
-            throw ToolFault("cannot compile the problem's programs in " + b.room + ":\n" + trimmed(b.failure));
+        if (!b.shared.empty()) throw ToolFault(b.shared + ":\n" + trimmed(b.failure));
     std::string failures;
     for (const Built& b : built) failures += b.failure;
     if (!failures.empty()) throw ToolFault(failures);
