@@ -6,7 +6,8 @@
 // every wrong answer rejected by some case.
 //
 // Exit status: 0 sound; 1 not sound (each fault named); 2 it could not be
-// checked (a program that does not compile or fails). Every message goes to
+// checked (a program that does not compile or fails, a TMPDIR that cannot
+// hold the compiled programs). Every message goes to
 // standard error.
 #include <cstdio>
 #include <exception>
@@ -17,8 +18,8 @@
 
 #include "faults.h"
 #include "judging.h"
-#include "private_folder.h"
 #include "problem_folder.h"
+#include "scratch_folder.h"
 
 namespace {
 
@@ -64,8 +65,8 @@ int check(const std::string& dir) {
     if (secret.empty()) faults.push_back(dir + ": has no case in " + kSecretFolder);
     cases.insert(cases.end(), secret.begin(), secret.end());
 
-    const PrivateFolder work("check_package");
-    const ProblemPrograms programs = build_programs(package, work.path());
+    const ScratchFolder scratch("check_package");
+    const ProblemPrograms programs = build_programs(package, scratch);
     const Judgement j = judge(programs, cases);
     for (const std::string& fault : judged_faults(cases, programs, j)) faults.push_back(fault);
 

@@ -1,21 +1,18 @@
 #include "compile.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <chrono>
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <future>
 #include <sstream>
+#include <string>
 #include <system_error>
+#include <utility>
+#include <vector>
 
-#include "data_files.h"
 #include "faults.h"
 #include "process.h"
-#include "sha256.h"
+#include "text.h"
 
 namespace fs = std::filesystem;
 
@@ -23,7 +20,7 @@ namespace {
 
 // A compiler gets far longer than a program of the problem.
 constexpr RunLimits kCompileLimits{std::chrono::minutes(2), 1U << 20U, std::chrono::seconds(0)};
-constexpr std::size_t kSourceCap = 16U << 20U;
+constexpr const char* kCcacheFails = "ccache: error:";
 
 // $CXX split at spaces, as make does with it ("ccache g++" works), never
 // through a shell. A bare name is looked up in PATH.
@@ -32,76 +29,93 @@ std::vector<std::string> compiler() {
     std::istringstream words(cxx != nullptr && *cxx != '\0' ? cxx : "c++");
     std::vector<std::string> argv;
     for (std::string word; words >> word;) argv.push_back(word);
+    if (argv.empty()) throw ToolFault("CXX names no compiler");
+    const std::string found = find_program(argv[0]);
+    if (found.empty()) throw ToolFault("cannot find the C++ compiler " + argv[0] + "; set CXX to one");
+    argv[0] = found;
     return argv;
 }
 
-// What every program built depends on besides its source: the compiler, by
-// path, size and time and by what it says it is (the real one behind a
-// wrapper such as ccache), and the flags.
-std::string compiler_identity(const std::vector<std::string>& argv, const std::string& scratch) {
-    struct stat compiler {};
-    std::string identity;
-    if (stat(argv[0].c_str(), &compiler) == 0)
-        identity = std::to_string(compiler.st_size) + " " + std::to_string(compiler.st_mtim.tv_sec) + "." +
-                   std::to_string(compiler.st_mtim.tv_nsec) + "\n";
-    for (const std::string& arg : argv) identity.append(arg).append("\n");
-    Command version;
-    version.argv = {argv[0], "--version"};
-    version.tmpdir = scratch;
-    const ProgramRun run = run_program(version, "", kCompileLimits);
-    return identity + run.how_it_ended() + "\n" + run.out;
+// ccache, unless $CXX runs it already, by name or through one of its links.
+std::string ccache_for(const std::string& cxx) {
+    std::string ccache = find_program("ccache");
+    if (ccache.empty()) return "";
+    std::error_code error;
+    const fs::path real = fs::canonical(cxx, error);
+    if (fs::path(cxx).filename() == "ccache" || (!error && real == fs::canonical(ccache, error))) return "";
+    return ccache;
 }
 
-// Copies `from` to `to` whole, or not at all, through a name of its own.
-bool copy_whole(const std::string& from, const std::string& to) {
-    const std::string partial = to + ".partial-" + std::to_string(getpid());
-    std::error_code error;
-    if (!fs::copy_file(from, partial, fs::copy_options::overwrite_existing, error)) return false;
-    fs::permissions(partial, fs::perms::owner_all, fs::perm_options::add, error);
-    if (!error && std::rename(partial.c_str(), to.c_str()) == 0) return true;
-    fs::remove(partial, error);
-    return false;
+ProgramRun run(std::vector<std::string> argv, const ScratchFolder& scratch) {
+    Command command;
+    command.argv = std::move(argv);
+    command.tmpdir = scratch.path();
+    command.cwd = scratch.path();
+    return run_program(command, "", kCompileLimits);
+}
+
+// The compiler's words with the lines that start with the copy's path
+// starting with the source's own.
+std::string with_shown_path(const std::string& said, const Build& b) {
+    std::string shown;
+    std::istringstream lines(said);
+    for (std::string line; std::getline(lines, line);) {
+        if (line.rfind(b.source + ":", 0) == 0) line.replace(0, b.source.size(), b.shown);
+        shown += line + "\n";
+    }
+    return shown;
+}
+
+struct Built {
+    std::string failure;  // empty if it was built, else why not
+    // When the fault is not the source's but one that fails every compile
+    // alike (a full TMPDIR, a broken ccache), what it is.
+    std::string shared;
+};
+
+// Compiles (through ccache, which caches compiles, not links) and links one
+// program.
+Built build(const Build& b, const std::vector<std::string>& cxx, const std::string& ccache,
+            const ScratchFolder& scratch) {
+    const std::string object = b.binary + ".o";
+    std::vector<std::string> compile;
+    if (!ccache.empty()) compile.push_back(ccache);
+    compile.insert(compile.end(), cxx.begin(), cxx.end());
+    compile.insert(compile.end(), {"-std=c++17", "-O2", "-c", b.source, "-o", object});
+    ProgramRun done = run(compile, scratch);
+    if (done.exited_with(0)) {
+        std::vector<std::string> link = cxx;
+        link.insert(link.end(), {object, "-o", b.binary});
+        done = run(link, scratch);
+        if (done.exited_with(0)) return {};
+    }
+    const std::string said = with_shown_path(done.err + done.out, b);
+    const std::string room = scratch.out_of_room(said);
+    if (!room.empty()) return {said, "cannot compile the problem's programs in " + room};
+    if (!ccache.empty() && said.rfind(kCcacheFails, 0) == 0)
+        return {said,
+                "cannot compile the problem's programs: ccache fails (set CCACHE_DISABLE=1 to compile "
+                "without it)"};
+    return {b.shown + " does not compile (" + done.how_it_ended() + "):\n" + said, ""};
 }
 
 }  // namespace
 
-void compile_all(const std::vector<Build>& builds, const std::string& scratch, const std::string& cache) {
-    std::vector<std::string> cxx = compiler();
-    if (cxx.empty()) throw ToolFault("CXX names no compiler");
-    const std::string found = find_program(cxx[0]);
-    if (found.empty()) throw ToolFault("cannot find the C++ compiler " + cxx[0] + "; set CXX to one");
-    cxx[0] = found;
-    std::vector<std::string> key_argv = cxx;
-    for (const char* flag : {"-std=c++17", "-O2"}) key_argv.emplace_back(flag);
-    const std::string identity = cache.empty() ? "" : compiler_identity(key_argv, scratch);
-    std::vector<std::string> cached(builds.size());
-    std::vector<std::future<ProgramRun>> runs(builds.size());
-    for (std::size_t i = 0; i < builds.size(); ++i) {
-        if (!cache.empty()) {
-            cached[i] =
-                (fs::path(cache) / sha256_hex(identity + read_whole_file(AT_FDCWD, builds[i].source, kSourceCap)))
-                    .string();
-            if (copy_whole(cached[i], builds[i].binary)) {
-                std::error_code ignored;
-                fs::last_write_time(cached[i], fs::file_time_type::clock::now(), ignored);  // used: kept
-                continue;
-            }
-        }
-        Command command;
-        command.argv = key_argv;
-        command.tmpdir = scratch;
-        for (const std::string& arg : {std::string("-o"), builds[i].binary, builds[i].source})
-            command.argv.push_back(arg);
-        runs[i] = std::async(std::launch::async, [command] { return run_program(command, "", kCompileLimits); });
-    }
+void compile_all(const std::vector<Build>& builds, const ScratchFolder& scratch) {
+    const std::vector<std::string> cxx = compiler();
+    const std::string ccache = ccache_for(cxx[0]);
+    std::vector<std::future<Built>> runs;
+    runs.reserve(builds.size());
+    for (const Build& b : builds)
+        runs.push_back(
+            std::async(std::launch::async, [&b, &cxx, &ccache, &scratch] { return build(b, cxx, ccache, scratch); }));
+    std::vector<Built> built;
+    built.reserve(runs.size());
+    for (std::future<Built>& r : runs) built.push_back(r.get());
+    // Said once, with the first compiler's words.
+    for (const Built& b : built)
+        if (!b.shared.empty()) throw ToolFault(b.shared + ":\n" + trimmed(b.failure));
     std::string failures;
-    for (std::size_t i = 0; i < runs.size(); ++i) {
-        if (!runs[i].valid()) continue;
-        const ProgramRun run = runs[i].get();
-        if (!run.exited_with(0))
-            failures += builds[i].source + " does not compile (" + run.how_it_ended() + "):\n" + run.err + run.out;
-        else if (!cached[i].empty())
-            copy_whole(builds[i].binary, cached[i]);  // a cache that cannot be written only costs time
-    }
+    for (const Built& b : built) failures += b.failure;
     if (!failures.empty()) throw ToolFault(failures);
 }

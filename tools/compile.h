@@ -5,14 +5,19 @@
 #include <string>
 #include <vector>
 
+#include "scratch_folder.h"
+
+// Paths relative to the scratch folder, where the compiler runs, so that
+// ccache finds a compile of the same source again whatever the folder's name.
 struct Build {
     std::string source;  // the C++ file
     std::string binary;  // where the program goes
+    std::string shown;   // the source as messages name it
 };
 
-// Compiles every build with $CXX (else c++), each in parallel, with the
-// compiler's TMPDIR in `scratch`, a folder of the caller's own. A program
-// built before from the same source bytes by the same compiler with the same
-// flags is taken from the cache in `cache` instead (empty: no cache).
-// Throws ToolFault with the compiler's message for each that fails.
-void compile_all(const std::vector<Build>& builds, const std::string& scratch, const std::string& cache);
+// Compiles every build with $CXX (else c++), each in parallel, through ccache
+// where it is installed (in PATH, and not in $CXX already), the object file
+// beside the program and the compiler's own TMPDIR in `scratch`. Throws
+// ToolFault with the compiler's message for each that fails, or naming
+// TMPDIR when the scratch folder ran out of room.
+void compile_all(const std::vector<Build>& builds, const ScratchFolder& scratch);

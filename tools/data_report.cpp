@@ -6,7 +6,7 @@
 // Exit status: 0 when the model passes every case; 1 when the data is wrong
 // (a file missing or malformed, an input the validator rejects, an answer
 // the model disagrees with); 2 anything else (a program that does not
-// compile or fails). Every message goes to standard error.
+// compile or fails, a TMPDIR that cannot hold the compiled programs). Every message goes to standard error.
 #include <cstdio>
 #include <exception>
 #include <string>
@@ -16,8 +16,8 @@
 #include "data_folder.h"
 #include "faults.h"
 #include "judging.h"
-#include "private_folder.h"
 #include "problem_folder.h"
+#include "scratch_folder.h"
 
 namespace {
 
@@ -42,8 +42,8 @@ int report(const std::string& problem_dir, const std::string& dir) {
     for (const std::string& fault : data.faults) say(fault);
 
     const ProblemFolder problem = read_problem_folder(problem_dir);
-    const PrivateFolder work("data_report");
-    const ProblemPrograms programs = build_programs(problem, work.path());
+    const ScratchFolder scratch("data_report");
+    const ProblemPrograms programs = build_programs(problem, scratch);
     std::vector<TestCase> cases;
     cases.reserve(data.cases.size());
     for (const CaseFiles& c : data.cases) cases.push_back(test_case(dir, c));

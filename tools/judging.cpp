@@ -10,9 +10,7 @@
 #include <thread>
 
 #include "compile.h"
-#include "data_files.h"
 #include "faults.h"
-#include "private_folder.h"
 #include "process.h"
 #include "text.h"
 
@@ -49,38 +47,21 @@ ProgramRun run(const Program& program, const TestCase& c) {
 
 }  // namespace
 
-ProblemPrograms build_programs(const ProblemFolder& problem, const std::string& work) {
+ProblemPrograms build_programs(const ProblemFolder& problem, const ScratchFolder& scratch) {
+    std::vector<Build> builds;
     const auto program = [&](const std::string& source) {
-        const std::string stem = fs::path(source).stem().string();
-        const std::string folder = fs::path(source).parent_path().generic_string();
-        const fs::path copy = fs::path(work) / "sources" / source;
-        fs::create_directories(copy.parent_path());
-        write_new_file(copy.string(), problem.find(source)->bytes, copy.string());
-        return Program{stem, source, (fs::path(work) / "programs" / folder / stem).string()};
+        const fs::path path(source);
+        const std::string binary = (fs::path("programs") / path.parent_path() / path.stem()).generic_string();
+        scratch.make_folder(path.parent_path().string());
+        scratch.make_folder(fs::path(binary).parent_path().string());
+        scratch.write_file(source, problem.find(source)->bytes, "the copy of " + source);
+        builds.push_back({source, binary, problem.root + "/" + source});
+        return Program{path.stem().string(), source, (fs::path(scratch.path()) / binary).string()};
     };
     ProblemPrograms programs{program(kValidatorSource), program(kModelSource), {}};
     for (const std::string& stem : problem.programs_in(kWrongAnswerFolder))
         programs.wrong_answers.push_back(program(std::string(kWrongAnswerFolder) + "/" + stem + ".cpp"));
-
-    std::vector<Build> builds;
-    std::vector<const Program*> all{&programs.validator, &programs.model};
-    for (const Program& p : programs.wrong_answers) all.push_back(&p);
-    for (const Program* p : all) {
-        fs::create_directories(fs::path(p->binary).parent_path());
-        builds.push_back({(fs::path(work) / "sources" / p->source).string(), p->binary});
-    }
-    const fs::path scratch = fs::path(work) / "scratch";
-    fs::create_directories(scratch);
-    try {
-        compile_all(builds, scratch.string(), program_cache());
-    } catch (const ToolFault& e) {
-        // The compiler names the copy; the setter knows the problem's own file.
-        std::string message = e.what();
-        const std::string copies = (fs::path(work) / "sources").string() + "/";
-        for (std::size_t at = message.find(copies); at != std::string::npos; at = message.find(copies, at))
-            message.replace(at, copies.size(), problem.root + "/");
-        throw ToolFault(message);
-    }
+    compile_all(builds, scratch);
     return programs;
 }
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "problem_folder.h"
+#include "scratch_folder.h"
 #include "test_cases.h"
 
 // The exit statuses by which an input validator accepts and rejects an input.
@@ -25,10 +26,10 @@ struct ProblemPrograms {
     std::vector<Program> wrong_answers;  // sorted by name
 };
 
-// Writes the problem's sources, as `problem` holds them, into `work`, and
-// compiles them there, or takes them from the user's cache of programs
-// built before from the same bytes. Throws ToolFault if one does not compile.
-ProblemPrograms build_programs(const ProblemFolder& problem, const std::string& work);
+// Writes the problem's sources, as `problem` holds them, into `scratch`, and
+// compiles them there. Throws ToolFault if one does not compile, or if the
+// scratch folder cannot hold them.
+ProblemPrograms build_programs(const ProblemFolder& problem, const ScratchFolder& scratch);
 
 struct Judgement {
     std::vector<std::string> rejections;     // per case: why the validator rejects its input, or empty

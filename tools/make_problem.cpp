@@ -9,8 +9,9 @@
 //
 // Exit status: 0 done; 1 the data is wrong (each fault named); 2 anything
 // else: OUT_DIR in the way, an output that cannot be written, a program that
-// does not compile or fails. Every message goes to standard error. Unless
-// the status is 0, OUT_DIR is as it was.
+// does not compile or fails, a TMPDIR that cannot hold the programs or the
+// PDF. Every message goes to standard error. Unless the status is 0, OUT_DIR
+// is as it was.
 #include <cstdio>
 #include <cstring>
 #include <exception>
@@ -25,6 +26,7 @@
 #include "packages.h"
 #include "problem_facts.h"
 #include "problem_folder.h"
+#include "scratch_folder.h"
 #include "statement_pdf.h"
 
 namespace {
@@ -63,7 +65,8 @@ int make_problem(const std::string& problem_dir, const std::string& data_dir, co
     const std::vector<TestCase> samples = cases_in(problem, kSampleFolder, faults);
     std::vector<TestCase> cases = samples;
     for (const CaseFiles& c : data.cases) cases.push_back(test_case(data_dir, c));
-    const ProblemPrograms programs = build_programs(problem, place.work());
+    const ScratchFolder scratch("make_problem");
+    const ProblemPrograms programs = build_programs(problem, scratch);
     const Judgement judgement = judge(programs, cases);
     for (const std::string& fault : judged_faults(cases, programs, judgement)) faults.push_back(fault);
     if (!faults.empty()) {
@@ -72,7 +75,7 @@ int make_problem(const std::string& problem_dir, const std::string& data_dir, co
         return kStatusDataFault;
     }
 
-    const StatementPdf statement = render_statement(problem, facts, samples, place.work());
+    const StatementPdf statement = render_statement(problem, facts, samples, scratch);
     if (!statement.warning.empty()) say("warning: " + statement.warning);
     for (const OutputFile& file : package_files(problem, facts, samples, data.cases, statement.pdf))
         place.add_file(file.path, file.bytes);

@@ -49,8 +49,9 @@ std::vector<fs::path> self_and_ancestors(const fs::path& path) {
 }
 
 // Whether `path` has the shape of a staging folder of make_problem's: the
-// name that mkdtemp gave it, a folder (not a link), holding only new/ and
-// work/, each a folder. Anything else of a similar name is someone else's.
+// name that mkdtemp gave it, a folder (not a link), holding only new/ (and
+// work/, where make_problem once compiled), each a folder. Anything else of a
+// similar name is someone else's.
 bool is_staging_folder(const fs::path& path, const std::string& prefix) {
     const std::string name = path.filename().string();
     if (name.rfind(prefix, 0) != 0 || name.size() != prefix.size() + kStagingSuffix) return false;
@@ -201,7 +202,6 @@ void OutputPlace::make_staging() {
     staging_ = templ;
     std::error_code error;
     fs::create_directory(fs::path(staging_) / "new", error);
-    if (!error) fs::create_directory(work(), error);
     if (error) throw ToolFault("cannot make a folder in " + staging_ + ": " + error.message());
 }
 
@@ -209,10 +209,6 @@ OutputPlace::~OutputPlace() {
     std::error_code ignored;
     if (!staging_.empty() && !committed_) fs::remove_all(staging_, ignored);
     if (lock_ != -1) close(lock_);
-}
-
-std::string OutputPlace::work() const {
-    return (fs::path(staging_) / "work").string();
 }
 
 void OutputPlace::add_file(const std::string& path, const std::string& bytes) {
@@ -232,8 +228,6 @@ std::string OutputPlace::commit() {
     write_new_file((made / kManifest).string(), manifest,
                    std::string(kManifest) + " of the new output (staged in " + staging_ + ")");
     std::error_code error;
-    fs::remove_all(work(), error);
-
     const bool replacing = fs::exists(fs::symlink_status(target_, error));
     if (replacing) {
         // Checked again at the last moment: what was added meanwhile stays.

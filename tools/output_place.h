@@ -22,10 +22,6 @@ public:
 
     // OUT_DIR, with any link resolved.
     [[nodiscard]] const std::string& target() const { return target_; }
-    // A private folder for the run's own files (compiled programs, scratch),
-    // removed with the staging folder.
-    [[nodiscard]] std::string work() const;
-
     // A file of the new output, at `path` relative to it.
     void add_file(const std::string& path, const std::string& bytes);
 

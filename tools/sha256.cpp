@@ -1,77 +1,21 @@
 #include "sha256.h"
 
+#include <openssl/evp.h>
+
 #include <array>
-#include <cstdint>
-
-// The word sizes, rotations and shifts below are SHA-256's own (FIPS 180-4),
-// as the standard writes them.
-// NOLINTBEGIN(cppcoreguidelines-avoid-magic-numbers,readability-magic-numbers)
-namespace {
-
-using Word = std::uint32_t;
-
-constexpr std::array<Word, 64> kRoundConstants{
-    0x428a2f98, 0x71374491, 0xb5c0fbcf, 0xe9b5dba5, 0x3956c25b, 0x59f111f1, 0x923f82a4, 0xab1c5ed5,
-    0xd807aa98, 0x12835b01, 0x243185be, 0x550c7dc3, 0x72be5d74, 0x80deb1fe, 0x9bdc06a7, 0xc19bf174,
-    0xe49b69c1, 0xefbe4786, 0x0fc19dc6, 0x240ca1cc, 0x2de92c6f, 0x4a7484aa, 0x5cb0a9dc, 0x76f988da,
-    0x983e5152, 0xa831c66d, 0xb00327c8, 0xbf597fc7, 0xc6e00bf3, 0xd5a79147, 0x06ca6351, 0x14292967,
-    0x27b70a85, 0x2e1b2138, 0x4d2c6dfc, 0x53380d13, 0x650a7354, 0x766a0abb, 0x81c2c92e, 0x92722c85,
-    0xa2bfe8a1, 0xa81a664b, 0xc24b8b70, 0xc76c51a3, 0xd192e819, 0xd6990624, 0xf40e3585, 0x106aa070,
-    0x19a4c116, 0x1e376c08, 0x2748774c, 0x34b0bcb5, 0x391c0cb3, 0x4ed8aa4a, 0x5b9cca4f, 0x682e6ff3,
-    0x748f82ee, 0x78a5636f, 0x84c87814, 0x8cc70208, 0x90befffa, 0xa4506ceb, 0xbef9a3f7, 0xc67178f2};
-constexpr std::array<Word, 8> kInitialHash{0x6a09e667, 0xbb67ae85, 0x3c6ef372, 0xa54ff53a,
-                                           0x510e527f, 0x9b05688c, 0x1f83d9ab, 0x5be0cd19};
-constexpr std::size_t kBlockBytes = 64;
-constexpr std::size_t kLengthBytes = 8;
-constexpr unsigned kBitsPerByte = 8;
-constexpr unsigned char kFirstPadByte = 0x80;
-constexpr Word kNibble = 0xF;
-
-constexpr Word rotr(Word x, unsigned n) {
-    return (x >> n) | (x << (32U - n));
-}
-
-void compress(std::array<Word, 8>& hash, const unsigned char* block) {
-    std::array<Word, 64> w{};
-    for (std::size_t i = 0; i < 16; ++i)
-        w[i] = (Word{block[4 * i]} << 24U) | (Word{block[4 * i + 1]} << 16U) | (Word{block[4 * i + 2]} << 8U) |
-               Word{block[4 * i + 3]};
-    for (std::size_t i = 16; i < 64; ++i) {
-        const Word s0 = rotr(w[i - 15], 7) ^ rotr(w[i - 15], 18) ^ (w[i - 15] >> 3U);
-        const Word s1 = rotr(w[i - 2], 17) ^ rotr(w[i - 2], 19) ^ (w[i - 2] >> 10U);
-        w[i] = w[i - 16] + s0 + w[i - 7] + s1;
-    }
-    std::array<Word, 8> v = hash;
-    for (std::size_t i = 0; i < 64; ++i) {
-        const Word s1 = rotr(v[4], 6) ^ rotr(v[4], 11) ^ rotr(v[4], 25);
-        const Word choice = (v[4] & v[5]) ^ (~v[4] & v[6]);
-        const Word t1 = v[7] + s1 + choice + kRoundConstants[i] + w[i];
-        const Word s0 = rotr(v[0], 2) ^ rotr(v[0], 13) ^ rotr(v[0], 22);
-        const Word majority = (v[0] & v[1]) ^ (v[0] & v[2]) ^ (v[1] & v[2]);
-        const Word t2 = s0 + majority;
-        v = {t1 + t2, v[0], v[1], v[2], v[3] + t1, v[4], v[5], v[6]};
-    }
-    for (std::size_t i = 0; i < 8; ++i) hash[i] += v[i];
-}
-
-}  // namespace
+#include <stdexcept>
 
 std::string sha256_hex(const std::string& bytes) {
-    std::string message = bytes;
-    const std::uint64_t bits = static_cast<std::uint64_t>(bytes.size()) * kBitsPerByte;
-    message += static_cast<char>(kFirstPadByte);
-    while (message.size() % kBlockBytes != kBlockBytes - kLengthBytes) message += '\0';
-    for (int shift = 56; shift >= 0; shift -= 8)
-        message += static_cast<char>((bits >> static_cast<unsigned>(shift)) & 0xFFU);
-
-    std::array<Word, 8> hash = kInitialHash;
-    for (std::size_t at = 0; at < message.size(); at += kBlockBytes)
-        compress(hash, reinterpret_cast<const unsigned char*>(message.data() + at));
-
+    std::array<unsigned char, EVP_MAX_MD_SIZE> digest{};
+    unsigned int size = 0;
+    if (EVP_Digest(bytes.data(), bytes.size(), digest.data(), &size, EVP_sha256(), nullptr) != 1)
+        throw std::runtime_error("OpenSSL cannot compute a SHA-256 digest");
     static const char* const kHex = "0123456789abcdef";
+    constexpr unsigned kNibble = 0xFU;
     std::string hex;
-    for (const Word h : hash)
-        for (int shift = 28; shift >= 0; shift -= 4) hex += kHex[(h >> static_cast<unsigned>(shift)) & kNibble];
+    for (unsigned int i = 0; i < size; ++i) {
+        hex += kHex[digest[i] >> 4U];
+        hex += kHex[digest[i] & kNibble];
+    }
     return hex;
 }
-// NOLINTEND(cppcoreguidelines-avoid-magic-numbers,readability-magic-numbers)

@@ -25,10 +25,6 @@ constexpr std::size_t kPdfCap = 64U << 20U;
 constexpr std::size_t kShownErrors = 10;
 constexpr const char* kInstall = "Debian: apt-get install texlive-latex-base";
 
-void write_text(const fs::path& path, const std::string& bytes) {
-    write_new_file(path.string(), bytes, path.string());
-}
-
 // TeX's own words for what went wrong: its error lines, from the log.
 std::string tex_errors(const std::string& log) {
     std::istringstream lines(log);
@@ -50,28 +46,28 @@ StatementPdf no_pdf(const std::string& why) {
 }  // namespace
 
 StatementPdf render_statement(const ProblemFolder& problem, const ProblemFacts& facts,
-                              const std::vector<TestCase>& samples, const std::string& work) {
+                              const std::vector<TestCase>& samples, const ScratchFolder& scratch) {
     const char* named = std::getenv("PDFLATEX");
     const std::string program = named != nullptr && *named != '\0' ? named : "pdflatex";
     const std::string pdflatex = find_program(program);
     if (pdflatex.empty()) return no_pdf(program + " is not installed");
 
     // Fixed names only, so that no path of the user's reaches TeX.
-    const fs::path folder = fs::path(work) / "statement";
-    std::error_code error;
-    fs::create_directories(folder, error);
-    if (error) throw ToolFault("cannot make " + folder.string() + ": " + error.message());
-    write_text(folder / "statement.tex", kStatementTemplate);
-    write_text(folder / "problem.en.tex", problem.find(kStatementSource)->bytes);
+    scratch.make_folder("statement");
+    const fs::path folder = fs::path(scratch.path()) / "statement";
+    const auto write_text = [&scratch](const std::string& name, const std::string& bytes) {
+        scratch.write_file("statement/" + name, bytes, "statement/" + name);
+    };
+    write_text("statement.tex", kStatementTemplate);
+    write_text("problem.en.tex", problem.find(kStatementSource)->bytes);
     for (std::size_t i = 0; i < samples.size(); ++i) {
         const std::string k = std::to_string(i + 1);
-        write_text(folder / ("sample-" + k + ".in"), samples[i].input);
-        write_text(folder / ("sample-" + k + ".ans"), samples[i].answer);
+        write_text("sample-" + k + ".in", samples[i].input);
+        write_text("sample-" + k + ".ans", samples[i].answer);
     }
-    write_text(folder / "facts.tex", "\\newcommand{\\problemtimelimit}{" + facts.time_limit + "}\n" +
-                                         "\\newcommand{\\problemmemorylimit}{" + facts.memory + "}\n" +
-                                         "\\newcommand{\\problemsamplecount}{" + std::to_string(samples.size()) +
-                                         "}\n");
+    write_text("facts.tex", "\\newcommand{\\problemtimelimit}{" + facts.time_limit + "}\n" +
+                                "\\newcommand{\\problemmemorylimit}{" + facts.memory + "}\n" +
+                                "\\newcommand{\\problemsamplecount}{" + std::to_string(samples.size()) + "}\n");
 
     // Its whole environment: the same dates on every run, and no TeX cache,
     // format or configuration of the user's read or written.
@@ -86,6 +82,9 @@ StatementPdf render_statement(const ProblemFolder& problem, const ProblemFacts& 
     const ProgramRun run = run_program(command, "", kTexLimits);
     const fs::path log = folder / "statement.log";
     if (!run.exited_with(0)) {
+        const std::string room = scratch.out_of_room(run.out + run.err);
+        if (!room.empty()) throw ToolFault("cannot render the statement in " + room);
+        std::error_code error;
         // Without a log, TeX itself did not start: no format, a broken install.
         if (!fs::exists(log, error)) {
             std::string said = run.out + run.err;

@@ -9,6 +9,7 @@
 
 #include "problem_facts.h"
 #include "problem_folder.h"
+#include "scratch_folder.h"
 #include "test_cases.h"
 
 struct StatementPdf {
@@ -16,9 +17,10 @@ struct StatementPdf {
     std::string warning;  // then why, and what to install
 };
 
-// Renders the statement, with `samples` (the problem's, in order), in the folder `work`, which it owns. `$PDFLATEX`
-// names the program, else pdflatex in PATH. Throws ToolFault, with the
+// Renders the statement, with `samples` (the problem's, in order), in a
+// folder of its own in `scratch`. `$PDFLATEX` names the program, else
+// pdflatex in PATH. Throws ToolFault, with the
 // errors from TeX's log, when pdfLaTeX works but the statement does not
 // render.
 StatementPdf render_statement(const ProblemFolder& problem, const ProblemFacts& facts,
-                              const std::vector<TestCase>& samples, const std::string& work);
+                              const std::vector<TestCase>& samples, const ScratchFolder& scratch);

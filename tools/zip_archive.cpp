@@ -1,6 +1,7 @@
 #include "zip_archive.h"
 
-#include <array>
+#include <zlib.h>
+
 #include <cstdint>
 #include <limits>
 #include <stdexcept>
@@ -20,25 +21,12 @@ constexpr std::uint32_t kFileMode = 0100644U << 16U;  // a regular file, rw-r--r
 constexpr std::uint16_t kDosTime = 0;
 constexpr std::uint16_t kDosDate = ((kOutputDate.year - 1980) << 9) | (kOutputDate.month << 5) | kOutputDate.day;
 
-constexpr std::uint32_t kCrcPolynomial = 0xEDB88320U;  // CRC-32 as zip uses it, bits reversed
-constexpr std::uint32_t kAllOnes = 0xFFFFFFFFU;
 constexpr std::uint32_t kLowByte = 0xFFU;
-constexpr std::size_t kByteValues = 256;
 constexpr unsigned kBitsPerByte = 8;
 
-std::uint32_t crc32(const std::string& bytes) {
-    static const std::array<std::uint32_t, kByteValues> table = [] {
-        std::array<std::uint32_t, kByteValues> t{};
-        for (std::uint32_t n = 0; n < kByteValues; ++n) {
-            std::uint32_t c = n;
-            for (unsigned bit = 0; bit < kBitsPerByte; ++bit) c = (c & 1U) != 0 ? kCrcPolynomial ^ (c >> 1U) : c >> 1U;
-            t[n] = c;
-        }
-        return t;
-    }();
-    std::uint32_t c = kAllOnes;
-    for (const char byte : bytes) c = table[(c ^ static_cast<unsigned char>(byte)) & kLowByte] ^ (c >> kBitsPerByte);
-    return c ^ kAllOnes;
+// zlib's CRC-32, the one zip uses (0 is its value for no bytes).
+std::uint32_t crc32_of(const std::string& bytes) {
+    return static_cast<std::uint32_t>(crc32_z(0, reinterpret_cast<const Bytef*>(bytes.data()), bytes.size()));
 }
 
 // `value` as a field of the archive's own width, refusing one that does not fit.
@@ -77,7 +65,7 @@ std::string zip_archive(const std::vector<ZipMember>& members) {
     std::string archive;
     std::string directory;
     for (const ZipMember& member : members) {
-        const std::uint32_t crc = crc32(member.bytes);
+        const std::uint32_t crc = crc32_of(member.bytes);
         const auto offset = field<std::uint32_t>(archive.size(), "the archive");
 
         put(archive, kLocalHeader);

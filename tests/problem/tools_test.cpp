@@ -1,8 +1,10 @@
 // The tools' own rules on inputs made by hand: what an answer file may hold,
 // how line ends are taken, the digest that names a set, the output's date,
-// and how a run that a limit stopped is told from one that a signal ended.
+// how a run that a limit stopped is told from one that a signal ended, and
+// where the scratch folder goes.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/statvfs.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -10,15 +12,20 @@
 #include <chrono>
 #include <csignal>
 #include <cstdint>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <thread>
 
 #include "data_folder.h"
+#include "faults.h"
 #include "judging.h"
 #include "output_date.h"
 #include "process.h"
+#include "scratch_folder.h"
 #include "sha256.h"
 
 namespace {
@@ -141,6 +148,125 @@ TEST(RunProgram, NothingOutlivesAKilledTool) {
     std::filesystem::remove(pids);
     EXPECT_FALSE(outlives(program, std::chrono::seconds(5)));
     EXPECT_FALSE(outlives(escaped, std::chrono::seconds(5)));
+}
+
+namespace fs = std::filesystem;
+
+// A folder of the test's own to point TMPDIR at; TMPDIR and the current
+// folder are restored after.
+class Scratch : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const char* tmpdir = std::getenv("TMPDIR");
+        if (tmpdir != nullptr) saved_tmpdir_ = tmpdir;
+        saved_cwd_ = fs::current_path();
+        std::string templ = (fs::temp_directory_path() / "scratch_test-XXXXXX").string();
+        ASSERT_NE(mkdtemp(templ.data()), nullptr) << std::strerror(errno);
+        base_ = templ;
+    }
+    void TearDown() override {
+        if (saved_tmpdir_)
+            setenv("TMPDIR", saved_tmpdir_->c_str(), 1);
+        else
+            unsetenv("TMPDIR");
+        fs::current_path(saved_cwd_);
+        fs::remove_all(base_);
+    }
+    // TMPDIR as given, or unset for nullptr.
+    static void set_tmpdir(const char* value) {
+        if (value != nullptr)
+            setenv("TMPDIR", value, 1);
+        else
+            unsetenv("TMPDIR");
+    }
+
+    fs::path base_;
+
+private:
+    std::optional<std::string> saved_tmpdir_;
+    fs::path saved_cwd_;
+};
+
+TEST_F(Scratch, IsMadeUnderTmpdirAndRemovedWithAllItHolds) {
+    fs::create_directory(base_ / "relative");
+    const struct {
+        std::optional<std::string> tmpdir;  // unset if none
+        fs::path parent;                    // where the folder must be
+        std::string place;                  // as messages name it
+    } rows[] = {
+        {base_.string(), base_, "TMPDIR (" + base_.string() + ")"},
+        {std::nullopt, "/tmp", "TMPDIR (/tmp)"},
+        {"", "/tmp", "TMPDIR (/tmp)"},
+        {"relative", base_ / "relative", "TMPDIR (relative)"},  // from the current folder, as mktemp takes it
+    };
+    fs::current_path(base_);
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.place);
+        set_tmpdir(row.tmpdir ? row.tmpdir->c_str() : nullptr);
+        std::string made;
+        {
+            const ScratchFolder scratch("data_report");
+            made = scratch.path();
+            EXPECT_TRUE(fs::path(made).is_absolute());
+            EXPECT_EQ(fs::canonical(fs::path(made).parent_path()), fs::canonical(row.parent));
+            EXPECT_EQ(fs::path(made).filename().string().rfind("data_report-", 0), 0U) << made;
+            EXPECT_EQ(scratch.place(), row.place);
+            scratch.make_folder("submissions/accepted");
+            scratch.write_file("submissions/accepted/model.cpp", "int main() {}\n", "the copy");
+            EXPECT_TRUE(fs::is_regular_file(fs::path(made) / "submissions/accepted/model.cpp"));
+        }
+        EXPECT_FALSE(fs::exists(made)) << made;
+    }
+}
+
+TEST_F(Scratch, ATmpdirThatCannotHoldItIsNamedWithItsPath) {
+    std::ofstream(base_ / "a-file") << "not a folder\n";
+    const struct {
+        fs::path tmpdir;
+        int error;
+    } rows[] = {{base_ / "missing", ENOENT}, {base_ / "a-file", ENOTDIR}};
+    for (const auto& row : rows) {
+        set_tmpdir(row.tmpdir.c_str());
+        try {
+            const ScratchFolder scratch("make_problem");
+            ADD_FAILURE() << "made " << scratch.path() << " in " << row.tmpdir;
+        } catch (const ToolFault& e) {
+            EXPECT_EQ(std::string(e.what()), "cannot make a scratch folder in TMPDIR (" + row.tmpdir.string() +
+                                                 "): " + std::strerror(row.error));
+        }
+    }
+    // A file that cannot be written in it names TMPDIR too, not the data.
+    set_tmpdir(base_.c_str());
+    const ScratchFolder scratch("check_package");
+    try {
+        scratch.write_file("no-such-folder/model.cpp", "", "the copy of model.cpp");
+        ADD_FAILURE() << "wrote into a folder that is not there";
+    } catch (const ToolFault& e) {
+        EXPECT_EQ(std::string(e.what()),
+                  "cannot write the copy of model.cpp in TMPDIR (" + base_.string() + "): " + std::strerror(ENOENT));
+    }
+}
+
+// A program that failed in the folder is blamed on TMPDIR when its words say
+// the disk or the quota is full; a compiler's error of the source is not.
+TEST_F(Scratch, AFullDiskInAProgramsWordsBlamesTmpdir) {
+    set_tmpdir(base_.c_str());
+    const ScratchFolder scratch("data_report");
+    struct statvfs room {};
+    ASSERT_EQ(statvfs(base_.c_str(), &room), 0);
+    if (static_cast<unsigned long long>(room.f_bavail) * room.f_frsize < (4ULL << 20U))
+        GTEST_SKIP() << "TMPDIR has under 4 MiB free, below which any failure in it is blamed on it";
+    const std::string place = "TMPDIR (" + base_.string() + "): ";
+    const struct {
+        std::string said;
+        std::string blame;  // empty: not TMPDIR's fault
+    } rows[] = {
+        {std::string("model.cpp:40:1: fatal error: error writing to x.s: ") + std::strerror(ENOSPC),
+         place + std::strerror(ENOSPC)},
+        {std::string("/usr/bin/ld: final link failed: ") + std::strerror(EDQUOT), place + std::strerror(EDQUOT)},
+        {"model.cpp:3:14: error: expected ';' before '}' token", ""},
+    };
+    for (const auto& row : rows) EXPECT_EQ(scratch.out_of_room(row.said), row.blame) << row.said;
 }
 
 }  // namespace
