@@ -1,0 +1,67 @@
+"""make_problem run at the same time into one place, on a problem's folder
+holding what an editor leaves there, and without a working pdfLaTeX."""
+
+from __future__ import annotations
+
+import re
+from pathlib import Path
+
+import pytest
+
+from helpers import Build, copy_problem, expect, leftovers_beside, needs, tree_hashes
+
+pytestmark = needs("clean_data")
+
+
+@pytest.mark.ctest("problem.concurrent_runs")
+def test_concurrent_runs(build: Build, work: Path) -> None:
+    """Runs into the same OUT_DIR at the same time take turns: each ends with
+    status 0, and OUT_DIR then holds one complete output. Three places, each
+    in a folder of its own, get three runs at once each, all nine at the same
+    time, over an earlier output."""
+    places = [work / str(place) / "out" for place in (1, 2, 3)]
+    first = build.run_at_once([[build.tools["make_problem"], build.data, out] for out in places])
+    assert [run.status for run in first] == [0, 0, 0], "".join(run.err for run in first)
+    complete = tree_hashes(places[0])
+
+    runs = build.run_at_once([[build.tools["make_problem"], build.data, out] for out in places for _ in range(3)])
+    assert [run.status for run in runs] == [0] * len(runs), "".join(run.err for run in runs)
+    for out in places:
+        assert tree_hashes(out) == complete, out
+        assert leftovers_beside(out) == [], out
+
+
+@pytest.mark.ctest("problem.hidden_files")
+def test_hidden_files(build: Build, work: Path) -> None:
+    """What an editor or a file manager leaves in the problem's folder (hidden
+    files and folders, whose names the package format forbids) stays out of
+    the package; .timelimit, hidden on purpose, goes in."""
+    copy = copy_problem(build, work / "problem")
+    (copy / "input_validators/.validate.cpp.swp").write_text("an editor's swap file\n")
+    (copy / ".DS_Store").write_text("a file manager's notes\n")
+    (copy / "submissions/.backup").mkdir()
+    (copy / "submissions/.backup/model.cpp").write_text("int main() { return 1; }\n")
+    expect(build.make_problem("--problem", copy, build.data, work / "out"), 0)
+    package = tree_hashes(work / "out/legacy/between")
+    assert [entry for entry in package if re.search(r"(^|/)\.", entry)] == [".timelimit"]
+
+
+@pytest.mark.ctest("problem.no_pdflatex")
+def test_no_pdflatex(build: Build, work: Path) -> None:
+    """Without a working pdfLaTeX (none at all, or one that fails before it
+    reads the statement) the packages are still made, without the statement's
+    PDF and without the CMS task, whose loader requires one, and one warning
+    line says so and what to install."""
+    broken = work / "broken-pdflatex"
+    broken.write_text("#!/bin/sh\necho \"I can't find the format file\"\nexit 1\n")
+    broken.chmod(0o500)
+    reasons = {work / "no-such-pdflatex": "no-such-pdflatex is not installed",
+               broken: "broken-pdflatex does not work (exit status 1: I can't find the format file)"}
+    for pdflatex, reason in reasons.items():
+        out = work / pdflatex.name.replace("pdflatex", "out")
+        run = build.make_problem(build.data, out, env={"PDFLATEX": str(pdflatex)})
+        expect(run, 0, "make_problem: warning: no statement PDF, so DOMjudge will show teams no statement and "
+               "no CMS task is made: ", reason, "apt-get install texlive-latex-base")
+        assert run.err.count("warning") == 1, run.err
+        assert (list(out.rglob("*.pdf")), (out / "cms").exists()) == ([], False)
+        assert (out / "legacy/between/problem.yaml").is_file()

@@ -1,0 +1,239 @@
+"""make_problem packages a data set that gen wrote, and check_package finds
+each package sound and can fail.
+
+The legacy package is the problem's own folder plus the statement's PDF and
+data/secret/NN.in and NN.ans, each input the text of its .k.in with "\\n" line
+ends and each answer that of its .k.out followed by "\\n". The 2025-09 package
+holds the same parts, with statement/ for problem_statement/, no PDF and no
+.timelimit, and a problem.yaml carrying the legacy one's facts and the time
+limit. With the PDF, a CMS task holds the samples and the cases, and the
+facts in its task.yaml."""
+
+from __future__ import annotations
+
+import re
+import shutil
+import time
+import zipfile
+from pathlib import Path
+
+import pytest
+
+from helpers import (THIS_BUILD, WINDOWS, Build, DataSet, expect, files_under, leftovers_beside, needs, outcome,
+                     sets_up, sha256, tree_hashes)
+
+PDF = "problem_statement/problem.pdf"
+
+
+class Facts:
+    """What the problem's problem.yaml and .timelimit say."""
+
+    def __init__(self, build: Build) -> None:
+        self.yaml = (build.problem / "problem.yaml").read_text().splitlines()
+        self.time_limit = (build.problem / ".timelimit").read_text().strip()
+        self.name = self.value("name: ")
+        self.memory = self.value("  memory: ")
+
+    def lines(self, start: str) -> list[str]:
+        return [line for line in self.yaml if line.startswith(start)]
+
+    def value(self, start: str) -> str:
+        (line,) = self.lines(start)
+        return line[len(start):]
+
+
+def yaml_lines(file: Path) -> list[str]:
+    """FILE's lines but for comments, sorted: what must hold them in any order."""
+    return sorted(line for line in file.read_text().splitlines() if not line.startswith("#"))
+
+
+def problem_parts(build: Build) -> list[str]:
+    """The problem's own files, but for hidden ones (an editor's), and .timelimit."""
+    return sorted([*(f for f in files_under(build.problem) if not re.search(r"(^|/)\.", f)), ".timelimit"])
+
+
+def case_files(build: Build, data_set: DataSet) -> dict[str, bytes]:
+    """data/secret/NN.in and NN.ans as the format wants each case's .k.in and .k.out."""
+    files = {}
+    for k in range(1, build.cases + 1):
+        text = (data_set.folder / f".{k}.in").read_bytes()
+        files[f"data/secret/{k:02d}.in"] = text.replace(b"\r\n", b"\n") if data_set.eol == "crlf" else text
+        files[f"data/secret/{k:02d}.ans"] = (data_set.folder / f".{k}.out").read_bytes() + b"\n"
+    return files
+
+
+def expect_archive(archive: Path, folder: Path, top: str) -> None:
+    """ARCHIVE holds the files of FOLDER, the same bytes, under TOP."""
+    prefix = f"{top}/" if top else ""
+    with zipfile.ZipFile(archive) as zipped:
+        assert zipped.testzip() is None, f"{archive} fails its CRC checks"
+        names = sorted(name for name in zipped.namelist() if not name.endswith("/"))
+        assert names == [prefix + file for file in files_under(folder)], f"{archive} against {folder}"
+        changed = [file for file in files_under(folder) if zipped.read(prefix + file) != (folder / file).read_bytes()]
+    assert changed == [], f"{archive} holds other bytes"
+
+
+def expect_problem_parts(build: Build, package: Path) -> None:
+    # Byte for byte: not what an editor leaves in the problem's folder.
+    own = problem_parts(build)
+    assert {f: sha256(package / f) for f in own if (package / f).is_file()} == \
+        {f: sha256(build.problem / f) for f in own}
+
+
+def expect_cases(build: Build, data_set: DataSet, package: Path) -> None:
+    wanted = case_files(build, data_set)
+    got = {file: (package / file).read_bytes() for file in wanted if (package / file).is_file()}
+    assert got == wanted, "the cases are not the data's .k.in and .k.out as the format wants them"
+    assert (package / PDF).is_file() == build.pdf, "a statement PDF is there exactly where pdfLaTeX is"
+    assert len(files_under(package)) == len(problem_parts(build)) + len(wanted) + build.pdf, \
+        "the package holds more than the problem's files, the PDF and the data's"
+
+
+def expect_2025_09(build: Build, package: Path, current: Path) -> None:
+    moved = {re.sub("^problem_statement/", "statement/", file): file
+             for file in files_under(package) if file not in (".timelimit", PDF)}
+    assert files_under(current) == sorted(moved)
+    assert [new for new, old in moved.items()
+            if new != "problem.yaml" and sha256(current / new) != sha256(package / old)] == []
+
+    # Its problem.yaml carries the legacy one's facts, each once.
+    facts = Facts(build)
+    author = [line.replace("author: ", "  authors: ") for line in facts.lines("author: ")]
+    keys = ("name", "uuid", "source", "license", "rights_owner")
+    wanted = ["problem_format_version: 2025-09", *(line for key in keys for line in facts.lines(f"{key}: ")),
+              "credits:", *author, "limits:", f"  time_limit: {facts.time_limit}", *facts.lines("  memory: ")]
+    assert yaml_lines(current / "problem.yaml") == sorted(wanted)
+
+
+def expect_pdf_text(build: Build, package: Path) -> None:
+    """The PDF as a judge shows it: the name, the limits, each sample."""
+    facts = Facts(build)
+    unit = "second" if facts.time_limit == "1" else "seconds"
+    wanted = [facts.name, f"Time limit: {facts.time_limit} {unit}, memory limit: {facts.memory} MiB"]
+    for sample in sorted([*build.problem.glob("data/sample/*.in"), *build.problem.glob("data/sample/*.ans")]):
+        wanted += sample.read_text().splitlines()
+    text = build.run(build.pdftotext, package / PDF, "-")
+    assert (text.status, [line for line in wanted if f"{line}\n" not in text.out]) == (0, []), text.out
+
+
+def expect_cms_task(build: Build, package: Path, cms: Path) -> None:
+    """The samples, then the cases, as inputN.txt and outputN.txt, each answer
+    the model's; task.yaml with the facts and one subtask over all; gen/GEN
+    naming each; the same PDF."""
+    samples = sorted(path.relative_to(package).as_posix() for path in package.glob("data/sample/*.in"))
+    tests = [*samples, *(f"data/secret/{k:02d}.in" for k in range(1, build.cases + 1))]
+    wanted = {"task.yaml", "statement/statement.pdf", "gen/GEN"}
+    for i, test in enumerate(tests):
+        wanted |= {f"input/input{i}.txt", f"output/output{i}.txt"}
+        assert sha256(cms / f"input/input{i}.txt") == sha256(package / test), test
+        assert sha256(cms / f"output/output{i}.txt") == sha256(package / test.replace(".in", ".ans")), test
+        model = build.run(build.model, stdin=cms / f"input/input{i}.txt")
+        assert (model.status, model.out.split()) == (0, (cms / f"output/output{i}.txt").read_text().split())
+    assert files_under(cms) == sorted(wanted)
+    assert (cms / "gen/GEN").read_text() == "# ST: 100\n" + "".join(f"#COPY: input/input{i}.txt\n"
+                                                                   for i in range(len(tests)))
+    assert sha256(cms / "statement/statement.pdf") == sha256(package / PDF)
+    facts = Facts(build)
+    public = ",".join(str(i) for i in range(len(samples)))
+    assert yaml_lines(cms / "task.yaml") == sorted([
+        f"title: {facts.name}", f"memory_limit: {facts.memory}", "name: between", f"time_limit: {facts.time_limit}",
+        'infile: ""', 'outfile: ""', "primary_language: en", f"n_input: {len(tests)}",
+        f'public_testcases: "{public}"', "score_type: GroupMin", f"score_type_parameters: [[100, {len(tests)}]]",
+        "token_mode: disabled", "feedback_level: full"])
+
+
+def expect_manifest(out: Path) -> None:
+    """Every file written but itself, in order, each with its SHA-256, as sha256sum checks it."""
+    listed = []
+    for line in (out / "SHA256SUMS").read_text().splitlines():
+        entry = re.fullmatch(r"([0-9a-f]+)  (.+)", line)
+        assert entry, f"SHA256SUMS has a line that is not sha256sum's: {line!r}"
+        assert sha256(out / entry[2]) == entry[1], f"SHA256SUMS gives another digest for {entry[2]}"
+        listed.append(entry[2])
+    assert listed == [file for file in files_under(out) if file != "SHA256SUMS"]
+
+
+@pytest.mark.ctest("problem.package")
+@pytest.mark.parametrize("set_name", [
+    pytest.param(THIS_BUILD, marks=[needs("clean_data"), sets_up("set_package")], id=THIS_BUILD),
+    pytest.param(WINDOWS, marks=[needs("windows_data"), sets_up("set_windows_package")], id=WINDOWS),
+])
+def test_package(build: Build, set_name: str) -> None:
+    data_set = build.data_set(set_name)
+    out = data_set.package
+    assert (data_set.folder / ".1.in").is_file(), f"{data_set.folder} holds no data set"
+    shutil.rmtree(out, ignore_errors=True)
+    expect(build.make_problem(data_set.folder, out), 0,
+           "wrote legacy/between/ with between.zip (DOMjudge) and between.kpp (Kattis)",
+           "2025-09/between/ with between.zip", f"from the {data_set.name} set")
+    package, current, cms = out / "legacy/between", out / "2025-09/between", out / "cms/between"
+
+    expect_problem_parts(build, package)
+    expect_cases(build, data_set, package)
+    expect_2025_09(build, package, current)
+    if build.pdf and build.pdftotext:
+        expect_pdf_text(build, package)
+    expect_archive(out / "legacy/between.zip", package, "")
+    expect_archive(out / "legacy/between.kpp", package, "between")
+    expect_archive(out / "2025-09/between.zip", current, "")
+    # CMS's loader requires a statement, so there is a task only with the PDF.
+    assert cms.exists() == build.pdf
+    if build.pdf:
+        expect_cms_task(build, package, cms)
+        expect_archive(out / "cms/between.zip", cms, "between")
+    expect_manifest(out)
+
+    # Made again over the first, more than a second later, through another
+    # path to the same folder: no file time, owner or path may reach the bytes.
+    first = tree_hashes(out)
+    time.sleep(1.1)
+    via = out.with_name(out.name + ".via")
+    via.unlink(missing_ok=True)
+    via.symlink_to(out.parent)
+    second = build.make_problem(data_set.folder, via / out.name)
+    via.unlink()
+    expect(second, 0)
+    assert tree_hashes(out) == first
+    assert leftovers_beside(out) == []
+
+
+@pytest.mark.ctest("problem.verify")
+@pytest.mark.parametrize("set_name", [
+    pytest.param(THIS_BUILD, marks=needs("set_package"), id=THIS_BUILD),
+    pytest.param(WINDOWS, marks=needs("windows_data", "set_windows_package"), id=WINDOWS),
+])
+def test_verify(build: Build, set_name: str) -> None:
+    """Every package folder that make_problem wrote is sound, and what is no
+    such package is named for what it is."""
+    out = build.data_set(set_name).package
+    cases = build.cases + len(list(build.problem.glob("data/sample/*.in")))
+    checks = {out / "legacy/between": (0, f"sound: {cases} cases"),
+              out / "2025-09/between": (0, f"sound: {cases} cases"),
+              out: (2, "make_problem's output; check its packages")}
+    if (out / "cms/between").exists():
+        checks[out / "cms/between"] = (2, "a CMS task; check_package checks the legacy and the 2025-09 packages")
+    assert {folder: outcome(build.check_package(folder), [says]) for folder, (_, says) in checks.items()} == \
+        {folder: (status, "", []) for folder, (status, _) in checks.items()}
+
+
+@pytest.mark.ctest("problem.verify_catches")
+@needs("set_package")
+def test_verify_catches(build: Build, work: Path) -> None:
+    """check_package must be able to fail: on a copy of a sound package with a
+    file overwritten, it names the fault and exits 1."""
+    sound = build.sets[THIS_BUILD].package / "legacy/between"
+    faults = {  # a name: the file overwritten, its new bytes, what the check must say
+        "accepted_wrong_answer": ("submissions/wrong_answer/no_minus_one.cpp",
+                                  (sound / "submissions/accepted/model.cpp").read_bytes(),
+                                  "no_minus_one.cpp passes every case"),
+        "answer_without_line_end": ("data/secret/01.ans", b"34", "data/secret/01.ans: does not end with a line end"),
+        "carriage_return": ("data/sample/1.in", b"1 2\r\n7\r\n9 12\r\n", "data/sample/1.in: holds a carriage return"),
+        "wrong_answer_file": ("data/sample/1.ans", b"35\n", "the model solution answers 1"),
+    }
+    got = {}
+    for name, (target, text, says) in faults.items():
+        copy = work / name
+        shutil.copytree(sound, copy, symlinks=True)
+        (copy / target).write_bytes(text)
+        got[name] = outcome(build.check_package(copy), [says])
+    assert got == {name: (1, "", []) for name in faults}
