@@ -56,7 +56,7 @@ def build() -> Build:
     described = os.environ.get("GEN_TOOL_TESTS")
     if not described:
         pytest.fail("GEN_TOOL_TESTS is not set: run these through ctest, or set it to "
-                    "build/<preset>/tests/tools/tool_tests.json", pytrace=False)
+                    "build/<preset>/tests/tools/<config>/tool_tests.json", pytrace=False)
     return Build.load(Path(described))
 
 
