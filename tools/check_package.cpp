@@ -16,10 +16,10 @@
 #include <system_error>
 #include <vector>
 
-#include "faults.h"
-#include "judging.h"
-#include "problem_folder.h"
-#include "scratch_folder.h"
+#include "common/exit_status.h"
+#include "input/problem_folder.h"
+#include "judging/judging.h"
+#include "judging/scratch_folder.h"
 
 namespace {
 

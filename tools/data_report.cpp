@@ -12,12 +12,12 @@
 #include <string>
 #include <vector>
 
-#include "command_line.h"
-#include "data_folder.h"
-#include "faults.h"
-#include "judging.h"
-#include "problem_folder.h"
-#include "scratch_folder.h"
+#include "common/command_line.h"
+#include "common/exit_status.h"
+#include "input/data_set.h"
+#include "input/problem_folder.h"
+#include "judging/judging.h"
+#include "judging/scratch_folder.h"
 
 namespace {
 
@@ -38,7 +38,7 @@ std::string report_line(const std::string& name, const std::vector<int>& rejecti
 int report(const std::string& problem_dir, const std::string& dir) {
     // The cases that can be read are judged even when others cannot, so
     // that every culprit is named at once.
-    const DataFolder data = read_data_folder(dir);
+    const DataSet data = read_data_set(dir);
     for (const std::string& fault : data.faults) say(fault);
 
     const ProblemFolder problem = read_problem_folder(problem_dir);
@@ -46,7 +46,7 @@ int report(const std::string& problem_dir, const std::string& dir) {
     const ProblemPrograms programs = build_programs(problem, scratch);
     std::vector<TestCase> cases;
     cases.reserve(data.cases.size());
-    for (const CaseFiles& c : data.cases) cases.push_back(test_case(dir, c));
+    for (const DataCase& c : data.cases) cases.push_back(test_case(dir, c));
     const Judgement j = judge(programs, cases);
 
     // The solutions trust the format, so an input it breaks is refused, not reported on.

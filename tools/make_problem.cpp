@@ -18,16 +18,16 @@
 #include <string>
 #include <vector>
 
-#include "command_line.h"
-#include "data_folder.h"
-#include "faults.h"
-#include "judging.h"
-#include "output_place.h"
-#include "packages.h"
-#include "problem_facts.h"
-#include "problem_folder.h"
-#include "scratch_folder.h"
-#include "statement_pdf.h"
+#include "common/command_line.h"
+#include "common/exit_status.h"
+#include "input/data_set.h"
+#include "input/problem_facts.h"
+#include "input/problem_folder.h"
+#include "judging/judging.h"
+#include "judging/scratch_folder.h"
+#include "package/layout.h"
+#include "package/staged_output.h"
+#include "package/statement_pdf.h"
 
 namespace {
 
@@ -50,7 +50,7 @@ void refuse_generated_parts(const ProblemFolder& problem) {
 }
 
 int make_problem(const std::string& problem_dir, const std::string& data_dir, const std::string& out_dir) {
-    const DataFolder data = read_data_folder(data_dir);
+    const DataSet data = read_data_set(data_dir);
     if (!data.faults.empty()) {
         for (const std::string& fault : data.faults) say(fault);
         say("no package written");
@@ -59,12 +59,12 @@ int make_problem(const std::string& problem_dir, const std::string& data_dir, co
     const ProblemFolder problem = read_problem_folder(problem_dir);
     const ProblemFacts facts = read_facts(problem);
     refuse_generated_parts(problem);
-    OutputPlace place(out_dir, {data_dir, problem_dir});
+    StagedOutput place(out_dir, {data_dir, problem_dir});
 
     std::vector<std::string> faults;
     const std::vector<TestCase> samples = cases_in(problem, kSampleFolder, faults);
     std::vector<TestCase> cases = samples;
-    for (const CaseFiles& c : data.cases) cases.push_back(test_case(data_dir, c));
+    for (const DataCase& c : data.cases) cases.push_back(test_case(data_dir, c));
     const ScratchFolder scratch("make_problem");
     const ProblemPrograms programs = build_programs(problem, scratch);
     const Judgement judgement = judge(programs, cases);

@@ -7,9 +7,9 @@
 #include <stdexcept>
 #include <string>
 
-#include "case_files.h"
-#include "data_files.h"
-#include "data_folder.h"  // kDataFileCap
+#include "common/file_io.h"
+#include "every_case.h"
+#include "input/data_set.h"  // kDataFileCap
 #include "problem_programs.h"
 
 int main(int argc, char** argv) {
@@ -19,7 +19,7 @@ int main(int argc, char** argv) {
     }
     const std::string dir = argv[1];
     return check_every_case(dir, ".out", "answers agree with the model solution", [&](int k, const std::string& path) {
-        std::string input = read_whole_file(AT_FDCWD, case_file(dir, k, ".in"), kDataFileCap);
+        std::string input = read_whole_file(AT_FDCWD, data_file_path(dir, k, ".in"), kDataFileCap);
         // The model reads numbers across any white space, so either line end will do.
         std::string expected = output_of(kModel, input);
         if (!expected.empty() && expected.back() == '\n') expected.pop_back();

@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "case_files.h"
 #include "contestant_reader.h"
+#include "every_case.h"
 
 namespace {
 

@@ -12,10 +12,10 @@
 #include <string>
 
 #include "case.h"  // kSizeSpread
-#include "case_files.h"
+#include "common/file_io.h"
 #include "contestant_reader.h"
-#include "data_files.h"
-#include "data_folder.h"  // kDataFileCap
+#include "every_case.h"
+#include "input/data_set.h"  // kDataFileCap
 #include "problem_programs.h"
 
 namespace {

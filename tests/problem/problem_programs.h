@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "judging.h"  // kValidatorAccepts, kValidatorRejects
-#include "process.h"
+#include "judging/judging.h"  // kValidatorAccepts, kValidatorRejects
+#include "judging/process.h"
 #include "test_programs.h"  // made by tests/problem/CMakeLists.txt
 
 // Runs `program` on `input` with a judge's limits.

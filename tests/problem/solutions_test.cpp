@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "judging.h"
+#include "judging/judging.h"
 #include "problem_programs.h"
 
 namespace {

@@ -20,13 +20,13 @@
 #include <string>
 #include <thread>
 
-#include "data_folder.h"
-#include "faults.h"
-#include "judging.h"
-#include "output_date.h"
-#include "process.h"
-#include "scratch_folder.h"
-#include "sha256.h"
+#include "common/exit_status.h"
+#include "common/sha256.h"
+#include "input/data_set.h"
+#include "judging/judging.h"
+#include "judging/process.h"
+#include "judging/scratch_folder.h"
+#include "package/output_date.h"
 
 namespace {
 

@@ -1,0 +1,7 @@
+#include "common/exit_status.h"
+
+#include <cstring>
+
+std::string with_reason(const std::string& what, int error) {
+    return what + ": " + std::strerror(error);
+}

@@ -1,0 +1,110 @@
+#include "common/file_io.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <utility>
+
+#include "common/exit_status.h"
+
+template <typename Fault>
+Folder Folder::open(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd == -1) throw Fault(with_reason(path + ": not a folder that can be read", errno));
+    return {fd, path};
+}
+template Folder Folder::open<DataFault>(const std::string&);
+template Folder Folder::open<ToolFault>(const std::string&);
+
+Folder::Folder(Folder&& other) noexcept : fd_(std::exchange(other.fd_, -1)), path_(std::move(other.path_)) {}
+
+Folder::~Folder() {
+    if (fd_ != -1) close(fd_);
+}
+
+namespace {
+
+class Descriptor {
+public:
+    explicit Descriptor(int fd) : fd_(fd) {}
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+    ~Descriptor() {
+        if (fd_ != -1) close(fd_);
+    }
+    [[nodiscard]] int fd() const { return fd_; }
+
+private:
+    int fd_;
+};
+
+std::string kind_of(mode_t mode) {
+    if (S_ISDIR(mode)) return "a folder";
+    if (S_ISFIFO(mode)) return "a FIFO";
+    if (S_ISCHR(mode) || S_ISBLK(mode)) return "a device";
+    if (S_ISSOCK(mode)) return "a socket";
+    return "not a regular file";
+}
+
+}  // namespace
+
+SmallFile read_small_file(int folder, const std::string& name, std::size_t cap, bool may_be_empty) {
+    SmallFile file;
+    const Descriptor fd(openat(folder, name.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    struct stat st {};
+    if (fd.fd() == -1) {
+        file.fault = errno == ENOENT ? "missing" : with_reason("cannot be opened", errno);
+    } else if (fstat(fd.fd(), &st) == -1) {
+        file.fault = with_reason("cannot be read", errno);
+    } else if (!S_ISREG(st.st_mode)) {
+        file.fault = kind_of(st.st_mode) + ", not a file of the data";
+    } else if (st.st_size == 0 && !may_be_empty) {
+        file.fault = "empty";
+    } else if (static_cast<std::size_t>(st.st_size) > cap) {
+        file.fault = std::to_string(st.st_size) + " bytes, far more than any file of the data (at most " +
+                     std::to_string(cap) + ")";
+    }
+    if (!file.fault.empty()) return file;
+
+    file.bytes.resize(static_cast<std::size_t>(st.st_size));
+    std::size_t done = 0;
+    while (done < file.bytes.size()) {
+        const ssize_t n = read(fd.fd(), &file.bytes[done], file.bytes.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            file.fault = with_reason("cannot be read", errno);
+            break;
+        }
+        if (n == 0) {
+            file.fault = "shorter than its size says";
+            break;
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    return file;
+}
+
+std::string read_whole_file(int folder, const std::string& path, std::size_t cap) {
+    const SmallFile file = read_small_file(folder, path, cap, true);
+    if (!file.fault.empty()) throw ToolFault(path + ": " + file.fault);
+    return file.bytes;
+}
+
+void write_new_file(const std::string& path, const std::string& bytes, const std::string& shown) {
+    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);  // NOLINT: the umask applies
+    if (fd == -1) throw ToolFault(with_reason("cannot write " + shown, errno));
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            const int error = errno;
+            close(fd);
+            throw ToolFault(with_reason("cannot write " + shown, error));
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    if (close(fd) != 0) throw ToolFault(with_reason("cannot write " + shown, errno));
+}

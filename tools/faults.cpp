@@ -1,7 +1,0 @@
-#include "faults.h"
-
-#include <cstring>
-
-std::string with_reason(const std::string& what, int error) {
-    return what + ": " + std::strerror(error);
-}

@@ -1,0 +1,46 @@
+// The sixteen cases in a folder that gen filled: .1.in/.1.out .. .16.in/.16.out,
+// read as untrusted input, and which of the published data sets they are.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "case.h"  // kCases
+#include "input/test_cases.h"
+
+// The most bytes a file of the data may have: far above any that gen writes.
+inline constexpr std::size_t kDataFileCap = std::size_t{64} * 1024;
+
+struct DataCase {
+    int k;
+    std::string in_name;   // ".k.in"
+    std::string out_name;  // ".k.out"
+    std::string input;     // the input file, with "\n" line ends
+    std::string answer;    // the answer: the number alone
+    std::string in_bytes;  // the two files as they are
+    std::string out_bytes;
+};
+
+struct DataSet {
+    std::vector<DataCase> cases;      // every case whose two files could be read
+    std::vector<std::string> faults;  // "<path>: <what is wrong>", one for each file that is not as it must be
+    std::string set;                  // which set it is, for a message: "the Windows set", ...
+};
+
+// Reads and checks every file of `dir`: each must be a small regular file,
+// each answer an optional minus sign and digits with at most one line end,
+// and the inputs must share one line end ("\n" or "\r\n"). A folder whose
+// files mix the published sets, or their line ends, is refused as a mix of
+// two sets. Throws DataFault if `dir` is not a folder that can be read.
+DataSet read_data_set(const std::string& dir);
+
+// The case as the tools judge it, named by its files in `dir`.
+TestCase test_case(const std::string& dir, const DataCase& c);
+
+// The answer's number if `bytes` is one, else empty.
+std::string answer_number(const std::string& bytes);
+
+// "\r\n" line ends, as gen writes them on Windows, become "\n" ones. A file
+// that mixes them, or has a carriage return anywhere else, is left as it is
+// (and so fails the validator).
+std::string with_lf_line_ends(const std::string& bytes);

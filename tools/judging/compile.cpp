@@ -1,0 +1,121 @@
+#include "judging/compile.h"
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <future>
+#include <sstream>
+#include <string>
+#include <system_error>
+#include <utility>
+#include <vector>
+
+#include "common/exit_status.h"
+#include "common/text.h"
+#include "judging/process.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// A compiler gets far longer than a program of the problem.
+constexpr RunLimits kCompileLimits{std::chrono::minutes(2), 1U << 20U, std::chrono::seconds(0)};
+constexpr const char* kCcacheFails = "ccache: error:";
+
+// $CXX split at spaces, as make does with it ("ccache g++" works), never
+// through a shell. A bare name is looked up in PATH.
+std::vector<std::string> compiler() {
+    const char* cxx = std::getenv("CXX");
+    std::istringstream words(cxx != nullptr && *cxx != '\0' ? cxx : "c++");
+    std::vector<std::string> argv;
+    for (std::string word; words >> word;) argv.push_back(word);
+    if (argv.empty()) throw ToolFault("CXX names no compiler");
+    const std::string found = find_program(argv[0]);
+    if (found.empty()) throw ToolFault("cannot find the C++ compiler " + argv[0] + "; set CXX to one");
+    argv[0] = found;
+    return argv;
+}
+
+// ccache, unless $CXX runs it already, by name or through one of its links.
+std::string ccache_for(const std::string& cxx) {
+    std::string ccache = find_program("ccache");
+    if (ccache.empty()) return "";
+    std::error_code error;
+    const fs::path real = fs::canonical(cxx, error);
+    if (fs::path(cxx).filename() == "ccache" || (!error && real == fs::canonical(ccache, error))) return "";
+    return ccache;
+}
+
+ProgramRun run(std::vector<std::string> argv, const ScratchFolder& scratch) {
+    Command command;
+    command.argv = std::move(argv);
+    command.tmpdir = scratch.path();
+    command.cwd = scratch.path();
+    return run_program(command, "", kCompileLimits);
+}
+
+// The compiler's words with the lines that start with the copy's path
+// starting with the source's own.
+std::string with_shown_path(const std::string& said, const Build& b) {
+    std::string shown;
+    std::istringstream lines(said);
+    for (std::string line; std::getline(lines, line);) {
+        if (line.rfind(b.source + ":", 0) == 0) line.replace(0, b.source.size(), b.shown);
+        shown += line + "\n";
+    }
+    return shown;
+}
+
+struct Built {
+    std::string failure;  // empty if it was built, else why not
+    // When the fault is not the source's but one that fails every compile
+    // alike (a full TMPDIR, a broken ccache), what it is.
+    std::string shared;
+};
+
+// Compiles (through ccache, which caches compiles, not links) and links one
+// program.
+Built build(const Build& b, const std::vector<std::string>& cxx, const std::string& ccache,
+            const ScratchFolder& scratch) {
+    const std::string object = b.binary + ".o";
+    std::vector<std::string> compile;
+    if (!ccache.empty()) compile.push_back(ccache);
+    compile.insert(compile.end(), cxx.begin(), cxx.end());
+    compile.insert(compile.end(), {"-std=c++17", "-O2", "-c", b.source, "-o", object});
+    ProgramRun done = run(compile, scratch);
+    if (done.exited_with(0)) {
+        std::vector<std::string> link = cxx;
+        link.insert(link.end(), {object, "-o", b.binary});
+        done = run(link, scratch);
+        if (done.exited_with(0)) return {};
+    }
+    const std::string said = with_shown_path(done.err + done.out, b);
+    const std::string room = scratch.out_of_room(said);
+    if (!room.empty()) return {said, "cannot compile the problem's programs in " + room};
+    if (!ccache.empty() && said.rfind(kCcacheFails, 0) == 0)
+        return {said,
+                "cannot compile the problem's programs: ccache fails (set CCACHE_DISABLE=1 to compile "
+                "without it)"};
+    return {b.shown + " does not compile (" + done.how_it_ended() + "):\n" + said, ""};
+}
+
+}  // namespace
+
+void compile_all(const std::vector<Build>& builds, const ScratchFolder& scratch) {
+    const std::vector<std::string> cxx = compiler();
+    const std::string ccache = ccache_for(cxx[0]);
+    std::vector<std::future<Built>> runs;
+    runs.reserve(builds.size());
+    for (const Build& b : builds)
+        runs.push_back(
+            std::async(std::launch::async, [&b, &cxx, &ccache, &scratch] { return build(b, cxx, ccache, scratch); }));
+    std::vector<Built> built;
+    built.reserve(runs.size());
+    for (std::future<Built>& r : runs) built.push_back(r.get());
+    // Said once, with the first compiler's words.
+    for (const Built& b : built)
+        if (!b.shared.empty()) throw ToolFault(b.shared + ":\n" + trimmed(b.failure));
+    std::string failures;
+    for (const Built& b : built) failures += b.failure;
+    if (!failures.empty()) throw ToolFault(failures);
+}

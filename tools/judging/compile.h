@@ -1,0 +1,23 @@
+// Builds the problem's programs from their sources at run time, so that what
+// the tools run is what the package ships.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "judging/scratch_folder.h"
+
+// Paths relative to the scratch folder, where the compiler runs, so that
+// ccache finds a compile of the same source again whatever the folder's name.
+struct Build {
+    std::string source;  // the C++ file
+    std::string binary;  // where the program goes
+    std::string shown;   // the source as messages name it
+};
+
+// Compiles every build with $CXX (else c++), each in parallel, through ccache
+// where it is installed (in PATH, and not in $CXX already), the object file
+// beside the program and the compiler's own TMPDIR in `scratch`. Throws
+// ToolFault with the compiler's message for each that fails, or naming
+// TMPDIR when the scratch folder ran out of room.
+void compile_all(const std::vector<Build>& builds, const ScratchFolder& scratch);

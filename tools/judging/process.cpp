@@ -1,0 +1,336 @@
+#include "judging/process.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/prctl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+#include <sstream>
+
+#include "common/exit_status.h"
+
+extern char** environ;  // NOLINT(readability-redundant-declaration): POSIX declares it nowhere
+
+namespace {
+
+constexpr int kCannotRun = 127;  // as a shell exits when it cannot start a program
+constexpr int kReportFd = 3;     // the supervisor's end of the pipe it reports through
+
+// What the supervisor tells the tool, in one write, once its program has ended.
+struct Report {
+    int start_error;   // errno of a failed start, or 0
+    int status;        // the program's wait status
+    int at_cpu_limit;  // whether the CPU time limit stopped it
+};
+
+// Kills this process's children until none is left: as a subreaper, it is
+// the parent of all that its program started and left, also in a session of
+// its own. Async-signal-safe.
+void kill_descendants() {
+    constexpr int kRounds = 1000;  // against a fork bomb
+    constexpr std::size_t kListBytes = 4096;
+    constexpr int kDecimal = 10;
+    for (int round = 0; round < kRounds; ++round) {
+        const int fd = open("/proc/thread-self/children", O_RDONLY | O_CLOEXEC);
+        if (fd == -1) return;
+        std::array<char, kListBytes> list{};
+        const ssize_t n = read(fd, list.data(), list.size());
+        close(fd);
+        if (n <= 0) return;
+        pid_t pid = 0;
+        for (ssize_t i = 0; i < n; ++i) {  // each pid ends with a space, one cut short by the buffer not yet
+            if (list[i] != ' ') {
+                pid = pid * kDecimal + (list[i] - '0');
+                continue;
+            }
+            kill(pid, SIGKILL);
+            waitpid(pid, nullptr, 0);
+            pid = 0;
+        }
+    }
+}
+
+// The supervisor's answer to the tool's death or stop: all that its program
+// started dies, then its process group, itself included.
+void kill_all(int /*signal*/) {
+    kill_descendants();
+    kill(0, SIGKILL);
+}
+
+// Leaves only the program's three streams, as 0, 1 and 2, and the report
+// pipe as 3: other threads start programs too, and a copy of one of their
+// pipes kept here would hold back its end. Async-signal-safe.
+bool keep_only(std::array<int, 4> fds) {
+    constexpr int kOutOfTheWay = 10;
+    for (int& fd : fds) fd = fcntl(fd, F_DUPFD, kOutOfTheWay);
+    for (int i = 0; i < 4; ++i)
+        if (fds[i] == -1 || dup2(fds[i], i) == -1) return false;
+    fcntl(kReportFd, F_SETFD, FD_CLOEXEC);
+    if (close_range(kReportFd + 1, ~0U, 0) == 0) return true;
+    rlimit open_files{};  // Linux before 5.9 has no close_range: close each one that can be open
+    if (errno != ENOSYS || getrlimit(RLIMIT_NOFILE, &open_files) == -1) return false;
+    constexpr rlim_t kMostFds = 1U << 20U;  // the kernel's own cap
+    for (rlim_t fd = kReportFd + 1; fd < std::min(open_files.rlim_cur, kMostFds); ++fd) close(static_cast<int>(fd));
+    return true;
+}
+
+// In the forked child, which supervises: it leads a process group of its
+// own, dies with the tool and takes all that its program started along, and
+// reports how the program ended. Async-signal-safe calls only.
+[[noreturn]] void supervise(pid_t tool, char* const* argv, char* const* envp, const char* cwd, const rlimit* cpu,
+                            std::array<int, 4> fds) {
+    if (!keep_only(fds)) _exit(kCannotRun);  // the tool then hears nothing, and says so
+    setpgid(0, 0);
+    prctl(PR_SET_CHILD_SUBREAPER, 1);
+    struct sigaction on_death {};
+    on_death.sa_handler = kill_all;
+    sigaction(SIGTERM, &on_death, nullptr);
+    prctl(PR_SET_PDEATHSIG, SIGTERM);
+    if (getppid() != tool) kill_all(SIGTERM);  // the tool died before the line above
+
+    // vfork: a fork's copy of the tool's page tables, dropped at exec, was
+    // over half the tools' kernel time under AddressSanitizer. As in
+    // posix_spawn, signals wait until the child has reset the handler above.
+    sigset_t all{};
+    sigset_t mask{};
+    sigfillset(&all);
+    sigprocmask(SIG_SETMASK, &all, &mask);
+    volatile int start_error = 0;  // written by the child, which borrows this memory until it execs
+    // NOLINTNEXTLINE(bugprone-unsafe-functions,cert-msc24-c,cert-msc33-c,clang-analyzer-security.insecureAPI.vfork)
+    const pid_t program = vfork();
+    if (program == 0) {
+        // Linux lets the child make system calls on its own process before it
+        // execs, which POSIX leaves undefined, as the lint says.
+        prctl(PR_SET_PDEATHSIG, SIGKILL);  // NOLINT(clang-analyzer-unix.Vfork)
+        signal(SIGTERM, SIG_DFL);
+        signal(SIGPIPE, SIG_DFL);  // the tool ignores it, and exec would keep that
+        sigprocmask(SIG_SETMASK, &mask, nullptr);
+        const rlimit no_core{0, 0};  // a SIGXCPU leaves no core file behind
+        const bool limited =
+            cpu == nullptr || (setrlimit(RLIMIT_CPU, cpu) == 0 && setrlimit(RLIMIT_CORE, &no_core) == 0);
+        if (limited && (*cwd == '\0' || chdir(cwd) == 0)) execve(argv[0], argv, envp);
+        start_error = errno;  // NOLINT(clang-analyzer-unix.Vfork)
+        _exit(kCannotRun);
+    }
+    Report report{program == -1 ? errno : 0, 0, 0};
+    sigprocmask(SIG_SETMASK, &mask, nullptr);
+    for (int fd = 0; fd < kReportFd; ++fd) close(fd);
+    rusage usage{};
+    if (program != -1)
+        while (wait4(program, &report.status, 0, &usage) == -1 && errno == EINTR) {}
+    kill_descendants();  // nothing it started outlives it, nor holds its output open
+    if (start_error != 0) report.start_error = start_error;
+
+    // SIGXCPU is the limit's, and so is a SIGKILL once the program had used
+    // half the hard limit: under load, the kernel's sampled CPU time that
+    // enforces the limit runs ahead of rusage's exact one, by over 0.5 s of 4 s.
+    if (cpu != nullptr && WIFSIGNALED(report.status)) {
+        constexpr long kUsPerSecond = 1000000;
+        const long used_us = (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * kUsPerSecond + usage.ru_utime.tv_usec +
+                             usage.ru_stime.tv_usec;
+        const bool past_half = 2 * used_us >= static_cast<long>(cpu->rlim_max) * kUsPerSecond;
+        const int signal = WTERMSIG(report.status);
+        report.at_cpu_limit = signal == SIGXCPU || (signal == SIGKILL && past_half) ? 1 : 0;
+    }
+    const ssize_t n = write(kReportFd, &report, sizeof report);
+    (void)n;  // if even this fails, the tool hears nothing and says so
+    _exit(0);
+}
+
+// The program's CPU time limit as setrlimit takes it: SIGXCPU at `limit`,
+// and SIGKILL a second later for a program that ignores it, within the
+// user's own hard limit.
+rlimit cpu_rlimit(std::chrono::seconds limit) {
+    const auto seconds = static_cast<rlim_t>(limit.count());
+    rlimit cpu{};
+    getrlimit(RLIMIT_CPU, &cpu);
+    cpu.rlim_max = std::min(cpu.rlim_max, seconds + 1);
+    cpu.rlim_cur = cpu.rlim_max > 1 ? std::min(cpu.rlim_max - 1, seconds) : cpu.rlim_max;
+    return cpu;
+}
+
+// The environment for the program: the tool's own, with TMPDIR replaced.
+std::vector<std::string> environment(const std::string& tmpdir) {
+    std::vector<std::string> env;
+    for (char** e = environ; *e != nullptr; ++e)
+        if (std::strncmp(*e, "TMPDIR=", std::strlen("TMPDIR=")) != 0 || tmpdir.empty()) env.emplace_back(*e);
+    if (!tmpdir.empty()) env.push_back("TMPDIR=" + tmpdir);
+    return env;
+}
+
+std::vector<char*> pointers(std::vector<std::string>& strings) {
+    std::vector<char*> p;
+    p.reserve(strings.size() + 1);
+    for (std::string& s : strings) p.push_back(s.data());
+    p.push_back(nullptr);
+    return p;
+}
+
+// A descriptor, closed with its owner.
+class Fd {
+public:
+    Fd() = default;
+    Fd(const Fd&) = delete;
+    Fd& operator=(const Fd&) = delete;
+    ~Fd() { reset(); }
+    [[nodiscard]] int get() const { return fd_; }
+    void reset(int fd = -1) {
+        if (fd_ != -1) close(fd_);
+        fd_ = fd;
+    }
+
+private:
+    int fd_ = -1;
+};
+
+// The tool's side of one run: its ends of the pipes, and what came through.
+struct Exchange {
+    Exchange(const std::string& input, const RunLimits& limits) : input(input), limits(limits) {}
+
+    const std::string& input;
+    const RunLimits& limits;
+    std::array<Fd, 4> ends;  // the program's input, output and error output, and the report
+    ProgramRun run;
+    Report report{0, 0, 0};
+    bool told = false;  // whether the report came whole
+    int poll_error = 0;
+    std::size_t written = 0;
+
+    // Until every pipe is closed, which the supervisor's exit makes sure of;
+    // false if a limit stops the run first, as run.end then says, or poll fails.
+    bool pump() {
+        const auto deadline = std::chrono::steady_clock::now() + limits.wall_time;
+        const std::array<std::string*, 3> texts{nullptr, &run.out, &run.err};
+        while (std::any_of(ends.begin(), ends.end(), [](const Fd& fd) { return fd.get() != -1; })) {
+            const auto left =
+                std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+            if (left.count() <= 0) {
+                run.end = ProgramRun::End::wall_time_out;
+                return false;
+            }
+            std::array<pollfd, 4> fds{{{ends[0].get(), POLLOUT, 0},
+                                       {ends[1].get(), POLLIN, 0},
+                                       {ends[2].get(), POLLIN, 0},
+                                       {ends[3].get(), POLLIN, 0}}};
+            if (poll(fds.data(), fds.size(), static_cast<int>(left.count()) + 1) == -1) {
+                if (errno == EINTR) continue;
+                poll_error = errno;
+                return false;
+            }
+            if (fds[0].revents != 0) feed();
+            for (std::size_t i = 1; i < texts.size(); ++i)
+                if (fds[i].revents != 0 && !gather(ends[i], *texts[i])) return false;
+            if (fds[3].revents != 0) {
+                told = read(ends[3].get(), &report, sizeof report) == sizeof report;  // written in one piece
+                ends[3].reset();
+            }
+        }
+        return true;
+    }
+
+    void feed() {
+        const ssize_t n = write(ends[0].get(), input.data() + written, input.size() - written);
+        if (n > 0) written += static_cast<std::size_t>(n);
+        if ((n < 0 && errno != EAGAIN && errno != EINTR) || written == input.size()) ends[0].reset();
+    }
+
+    // False once `text` is over the limit.
+    bool gather(Fd& end, std::string& text) {
+        constexpr std::size_t kChunk = 65536;
+        std::array<char, kChunk> buffer{};
+        const ssize_t n = read(end.get(), buffer.data(), buffer.size());
+        if (n > 0) text.append(buffer.data(), static_cast<std::size_t>(n));
+        if (n == 0 || (n < 0 && errno != EINTR && errno != EAGAIN)) end.reset();
+        if (text.size() <= limits.output_bytes) return true;
+        text.resize(limits.output_bytes);
+        run.end = ProgramRun::End::too_much_output;
+        return false;
+    }
+};
+
+}  // namespace
+
+std::string find_program(const std::string& name) {
+    if (name.find('/') != std::string::npos) return access(name.c_str(), X_OK) == 0 ? name : "";
+    const char* path = std::getenv("PATH");
+    std::istringstream folders(path != nullptr ? path : "/usr/bin:/bin");
+    for (std::string folder; std::getline(folders, folder, ':');) {
+        std::string candidate = (folder.empty() ? "." : folder) + "/" + name;
+        if (access(candidate.c_str(), X_OK) == 0) return candidate;
+    }
+    return "";
+}
+
+std::string ProgramRun::how_it_ended() const {
+    switch (end) {
+        case End::exited:
+            return "exit status " + std::to_string(exit_status);
+        case End::signalled:
+            return "killed by signal " + std::to_string(signal) + " (" + strsignal(signal) + ")";
+        case End::cpu_time_out:
+            return "stopped at the CPU time limit";
+        case End::wall_time_out:
+            return "stopped at the wall time limit";
+        case End::too_much_output:
+            return "stopped for writing more than the output limit";
+    }
+    return "";
+}
+
+ProgramRun run_program(const Command& command, const std::string& input, const RunLimits& limits) {
+    static std::once_flag ignore_sigpipe;
+    std::call_once(ignore_sigpipe, [] { signal(SIGPIPE, SIG_IGN); });  // a program that reads no input is no fault
+
+    const std::string& name = command.argv.at(0);
+    std::vector<std::string> args = command.argv;
+    std::vector<std::string> env = command.env.empty() ? environment(command.tmpdir) : command.env;
+    const std::vector<char*> argv = pointers(args);
+    const std::vector<char*> envp = pointers(env);
+    const rlimit cpu = cpu_rlimit(limits.cpu_time);
+
+    Exchange x(input, limits);
+    std::array<Fd, 4> theirs;  // closed on exec, so that each program gets only the ends it is given
+    for (std::size_t i = 0; i < theirs.size(); ++i) {
+        std::array<int, 2> ends{};
+        if (pipe2(ends.data(), O_CLOEXEC) == -1) throw ToolFault(with_reason("cannot make a pipe", errno));
+        const std::size_t ours = i == 0 ? 1 : 0;  // the tool writes the input and reads the rest
+        x.ends[i].reset(ends[ours]);
+        theirs[i].reset(ends[1 - ours]);
+    }
+    const pid_t tool = getpid();
+    const pid_t child = fork();
+    if (child == -1) throw ToolFault(with_reason("cannot start " + name, errno));
+    if (child == 0)
+        supervise(tool, argv.data(), envp.data(), command.cwd.c_str(), limits.cpu_time.count() > 0 ? &cpu : nullptr,
+                  {theirs[0].get(), theirs[1].get(), theirs[2].get(), theirs[3].get()});
+    for (Fd& end : theirs) end.reset();
+    fcntl(x.ends[0].get(), F_SETFL, O_NONBLOCK);
+    if (input.empty()) x.ends[0].reset();
+    const bool ended = x.pump();
+    kill(child, SIGTERM);  // a supervisor still at work takes all that its program started along
+    while (waitpid(child, nullptr, 0) == -1 && errno == EINTR) {}
+
+    if (x.poll_error != 0) throw ToolFault(with_reason("cannot wait for " + name, x.poll_error));
+    ProgramRun& run = x.run;
+    if (!ended) return run;
+    if (!x.told) throw ToolFault("cannot run " + name + ": its supervising process ended without a word");
+    if (x.report.start_error != 0) throw ToolFault(with_reason("cannot run " + name, x.report.start_error));
+    if (WIFEXITED(x.report.status)) {
+        run.exit_status = WEXITSTATUS(x.report.status);
+    } else if (x.report.at_cpu_limit != 0) {
+        run.end = ProgramRun::End::cpu_time_out;
+    } else {
+        run.end = ProgramRun::End::signalled;
+        run.signal = WTERMSIG(x.report.status);
+    }
+    return run;
+}

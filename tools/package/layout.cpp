@@ -1,0 +1,92 @@
+#include "package/layout.h"
+
+#include <algorithm>
+#include <array>
+
+#include "package/cms_task.h"
+#include "package/package_2025_09.h"
+#include "package/zip_archive.h"
+
+namespace {
+
+constexpr const char* kName = "between";  // the problem's short name, lowercase letters as the format wants
+constexpr const char* kLegacy = "legacy";
+constexpr const char* kCurrent = "2025-09";
+constexpr const char* kCms = "cms";
+
+// Case k's name in the package: its number with two digits, as 01 .. 16.
+std::string two_digits(int k) {
+    std::string digits = std::to_string(k);
+    if (digits.size() < 2) digits.insert(0, "0");
+    return digits;
+}
+
+std::vector<ZipMember> secret_data(const std::vector<DataCase>& cases) {
+    std::vector<ZipMember> data;
+    for (const DataCase& c : cases) {
+        data.push_back({std::string(kSecretFolder) + "/" + two_digits(c.k) + ".in", c.input});
+        data.push_back({std::string(kSecretFolder) + "/" + two_digits(c.k) + ".ans", c.answer + "\n"});
+    }
+    return data;
+}
+
+// The legacy package: the problem's folder as it is, the PDF and the data.
+std::vector<ZipMember> legacy_package(const ProblemFolder& problem, const std::vector<ZipMember>& data,
+                                      const std::string& pdf) {
+    std::vector<ZipMember> files;
+    files.reserve(problem.files.size() + 1 + data.size());
+    for (const ProblemFile& file : problem.files) files.push_back({file.path, file.bytes});
+    if (!pdf.empty()) files.push_back({"problem_statement/problem.pdf", pdf});
+    files.insert(files.end(), data.begin(), data.end());
+    return files;
+}
+
+void add_folder(std::vector<OutputFile>& out, const std::string& folder, const std::vector<ZipMember>& files) {
+    for (const ZipMember& file : files) out.push_back({folder + "/" + file.name, file.bytes});
+}
+
+// The same files under `prefix/` in the archive.
+std::vector<ZipMember> under(const std::string& prefix, std::vector<ZipMember> files) {
+    for (ZipMember& file : files) file.name.insert(0, prefix + "/");
+    return files;
+}
+
+}  // namespace
+
+std::vector<OutputFile> package_files(const ProblemFolder& problem, const ProblemFacts& facts,
+                                      const std::vector<TestCase>& samples, const std::vector<DataCase>& cases,
+                                      const std::string& pdf) {
+    const std::vector<ZipMember> data = secret_data(cases);
+    const std::vector<ZipMember> legacy = legacy_package(problem, data, pdf);
+    const std::vector<ZipMember> current = package_2025_09(problem, facts, data);
+    const std::string name = kName;
+    const std::string legacy_dir = std::string(kLegacy) + "/";
+    const std::string current_dir = std::string(kCurrent) + "/";
+
+    std::vector<OutputFile> out;
+    add_folder(out, legacy_dir + name, legacy);
+    out.push_back({legacy_dir + name + ".zip", zip_archive(legacy)});
+    out.push_back({legacy_dir + name + ".kpp", zip_archive(under(name, legacy))});
+    add_folder(out, current_dir + name, current);
+    out.push_back({current_dir + name + ".zip", zip_archive(current)});
+    if (!pdf.empty()) {
+        const std::vector<ZipMember> task = cms_task(name, facts, samples, cases, pdf);
+        const std::string cms_dir = std::string(kCms) + "/";
+        add_folder(out, cms_dir + name, task);
+        out.push_back({cms_dir + name + ".zip", zip_archive(under(name, task))});
+    }
+    return out;
+}
+
+bool in_output_layout(const std::string& path) {
+    const std::array<const char*, 3> folders{kLegacy, kCurrent, kCms};
+    return std::any_of(folders.begin(), folders.end(),
+                       [&](const char* folder) { return path.rfind(std::string(folder) + "/", 0) == 0; });
+}
+
+std::string package_summary(bool with_cms) {
+    return std::string(
+               "legacy/between/ with between.zip (DOMjudge) and between.kpp (Kattis), 2025-09/between/ with "
+               "between.zip") +
+           (with_cms ? ", and the CMS task cms/between/ with between.zip" : "");
+}
