@@ -9,6 +9,7 @@ from __future__ import annotations
 
 import re
 import shutil
+from concurrent.futures import ThreadPoolExecutor
 from pathlib import Path
 from typing import Optional
 
@@ -46,12 +47,13 @@ def test_fault_injection(build: Build, work: Path) -> None:
     # The old output comes from the problem's folder, the new one from a copy
     # with another statement, so that the two can be told apart.
     old, new = work / "old", work / "new"
-    expect(build.make_problem(build.data, old), 0)
     changed = copy_problem(build, work / "changed")
     with open(changed / "problem_statement/problem.en.tex", "a") as statement:
         statement.write("% edited\n")
     new_run = ["--problem", changed, build.data]
-    expect(build.make_problem(*new_run, new), 0)
+    made = build.run_at_once([[build.tools["make_problem"], build.data, old],
+                              [build.tools["make_problem"], *new_run, new]])
+    assert [run.status for run in made] == [0, 0], "".join(run.err for run in made)
     old_tree, new_tree = tree_hashes(old), tree_hashes(new)
 
     # Where each fault strikes: counted in a traced run, as runs differ in their paths only.
@@ -75,8 +77,10 @@ def test_fault_injection(build: Build, work: Path) -> None:
         "killed_at_swap": (swap, "signal=KILL", ()),
         "killed_after_swap": (removal, "signal=KILL", ()),
     }
-    for name, ((call, count), fault, says) in faults.items():
-        out = work / name
+
+    def strike(name: str) -> None:
+        (call, count), fault, says = faults[name]
+        out = work / name / "out"  # a parent of its own, as runs in one parent take turns
         shutil.copytree(old, out, symlinks=True)
         run = build.run(strace, "-o", "/dev/null", f"-etrace={call}", f"-einject={call}:{fault}:when={count}",
                         build.tools["make_problem"], *new_run, out)
@@ -88,8 +92,13 @@ def test_fault_injection(build: Build, work: Path) -> None:
             assert tree_hashes(out) == (new_tree if name == "killed_after_swap" else old_tree), \
                 f"{name}: OUT_DIR is neither the whole old output nor the whole new one"
             # A killed run leaves its staging folder, which the next run removes.
-            assert list(work.glob(f".{name}.make_problem-staging-*")), \
+            assert list(out.parent.glob(".out.make_problem-staging-*")), \
                 f"{name}: the killed run left no staging folder, so it was not killed mid-run"
             expect(build.make_problem(*new_run, out), 0)
             assert tree_hashes(out) == new_tree, f"{name}: the next run did not write the new output"
         assert leftovers_beside(out) == [], name
+
+    # Each fault in an OUT_DIR of its own, all at once; the first failure is raised.
+    with ThreadPoolExecutor(max_workers=len(faults)) as pool:
+        for struck in [pool.submit(strike, name) for name in faults]:
+            struck.result()
