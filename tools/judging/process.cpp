@@ -13,8 +13,10 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <mutex>
 #include <sstream>
+#include <system_error>
 
 #include "common/exit_status.h"
 
@@ -260,12 +262,18 @@ struct Exchange {
 }  // namespace
 
 std::string find_program(const std::string& name) {
-    if (name.find('/') != std::string::npos) return access(name.c_str(), X_OK) == 0 ? name : "";
+    // Absolute, as the programs found run in folders of their own.
+    const auto found = [](const std::string& candidate) {
+        std::error_code error;
+        const std::filesystem::path full = std::filesystem::absolute(candidate, error);
+        return error ? candidate : full.lexically_normal().string();
+    };
+    if (name.find('/') != std::string::npos) return access(name.c_str(), X_OK) == 0 ? found(name) : "";
     const char* path = std::getenv("PATH");
     std::istringstream folders(path != nullptr ? path : "/usr/bin:/bin");
     for (std::string folder; std::getline(folders, folder, ':');) {
         std::string candidate = (folder.empty() ? "." : folder) + "/" + name;
-        if (access(candidate.c_str(), X_OK) == 0) return candidate;
+        if (access(candidate.c_str(), X_OK) == 0) return found(candidate);
     }
     return "";
 }
