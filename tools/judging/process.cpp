@@ -78,8 +78,10 @@ bool keep_only(std::array<int, 4> fds) {
         if (fds[i] == -1 || dup2(fds[i], i) == -1) return false;
     fcntl(kReportFd, F_SETFD, FD_CLOEXEC);
     if (close_range(kReportFd + 1, ~0U, 0) == 0) return true;
-    rlimit open_files{};  // Linux before 5.9 has no close_range: close each one that can be open
-    if (errno != ENOSYS || getrlimit(RLIMIT_NOFILE, &open_files) == -1) return false;
+    // Linux before 5.9 has no close_range, and older container filters refuse
+    // it with EPERM: close each one that can be open.
+    rlimit open_files{};
+    if (getrlimit(RLIMIT_NOFILE, &open_files) == -1) return false;
     constexpr rlim_t kMostFds = 1U << 20U;  // the kernel's own cap
     for (rlim_t fd = kReportFd + 1; fd < std::min(open_files.rlim_cur, kMostFds); ++fd) close(static_cast<int>(fd));
     return true;
