@@ -73,7 +73,8 @@ void check_current_file() {
     descriptor_closed = false;
     if (std::fflush(stdout) != 0 || std::ferror(stdout) != 0 || !closes_cleanly(stdout)) {
         record_failure(current, errno);
-        // glibc would report this file's failed close again as the next opening's error.
+        // glibc would report this file's failed close again as the next opening's error
+        // (a closed descriptor has no such close, and the null device would take its slot).
         if (!descriptor_closed) (void)std::freopen(kNullDevice, "w", stdout);
     }
 }

@@ -7,8 +7,7 @@
 //
 // Exit status: 0 sound; 1 not sound (each fault named); 2 it could not be
 // checked (a program that does not compile or fails, a TMPDIR that cannot
-// hold the compiled programs). Every message goes to
-// standard error.
+// hold the compiled programs). Every message goes to standard error.
 #include <cstdio>
 #include <exception>
 #include <filesystem>

@@ -6,7 +6,8 @@
 // Exit status: 0 when the model passes every case; 1 when the data is wrong
 // (a file missing or malformed, an input the validator rejects, an answer
 // the model disagrees with); 2 anything else (a program that does not
-// compile or fails, a TMPDIR that cannot hold the compiled programs). Every message goes to standard error.
+// compile or fails, a TMPDIR that cannot hold the compiled programs).
+// Every message goes to standard error.
 #include <cstdio>
 #include <exception>
 #include <string>

@@ -30,7 +30,7 @@ def malformed_lines(build: Build, run: Run) -> list[str]:
         if line == f"{name}: passes every case":
             continue
         cases = re.fullmatch(rf"{re.escape(name)}: rejected by (case [1-9]\d*|cases [1-9]\d*( [1-9]\d*)+)", line)
-        numbers = [int(k) for k in re.findall(r"\d+", line)] if cases else []
+        numbers = [int(k) for k in re.findall(r"\d+", cases[1])] if cases else []
         if not numbers or numbers != sorted(set(numbers)) or numbers[-1] > build.cases:
             bad.append(line)
     return bad

@@ -1,7 +1,7 @@
 """The three tools compile and judge in a folder of their own in TMPDIR. One
-that is missing, is a file, or is full stops each of them with status 2 and
-a message that names TMPDIR and its path, never blaming the data or a
-source, and make_problem then writes nothing."""
+that is missing, is a file, is full or is mounted noexec stops each of them
+with status 2 and a message that names TMPDIR and its path, never blaming
+the data or a source, and make_problem then writes nothing."""
 
 from __future__ import annotations
 
@@ -15,10 +15,21 @@ from helpers import Arg, Build, needs
 
 pytestmark = needs("clean_data")
 
+
 # How each row's TMPDIR is made in the test's folder, and how the tools are
-# then started: a full one is a tiny tmpfs mounted in a mount namespace of
-# the run's own, so that no privilege is needed and nothing outlives it.
-FULL_TMPFS = "mount -t tmpfs -o size=64k tmpfs \"$TMPDIR\" && exec \"$@\""
+# then started: a full or noexec one is a tmpfs mounted in a mount namespace
+# of the run's own, so that no privilege is needed and nothing outlives it.
+def tmpfs(options: str) -> Callable[[Path], list[str]]:
+    def mounted(tmp: Path) -> list[str]:
+        tmp.mkdir()
+        prefix = ["unshare", "--user", "--map-root-user", "--mount", "sh", "-c",
+                  f"mount -t tmpfs -o {options} tmpfs \"$TMPDIR\" && exec \"$@\"", "sh"]
+        probe = subprocess.run([*prefix, "true"], env={"TMPDIR": str(tmp), "PATH": "/usr/bin:/bin"},
+                               capture_output=True, text=True, check=False)
+        if probe.returncode != 0:
+            pytest.skip(f"a tmpfs cannot be mounted in a namespace of the test's own here: {probe.stderr.strip()}")
+        return prefix
+    return mounted
 
 
 def missing(tmp: Path) -> list[str]:
@@ -30,20 +41,11 @@ def a_file(tmp: Path) -> list[str]:
     return []
 
 
-def full(tmp: Path) -> list[str]:
-    tmp.mkdir()
-    probe = subprocess.run(["unshare", "--user", "--map-root-user", "--mount", "sh", "-c", FULL_TMPFS, "sh", "true"],
-                           env={"TMPDIR": str(tmp), "PATH": "/usr/bin:/bin"}, capture_output=True, text=True,
-                           check=False)
-    if probe.returncode != 0:
-        pytest.skip(f"a tmpfs cannot be mounted in a namespace of the test's own here: {probe.stderr.strip()}")
-    return ["unshare", "--user", "--map-root-user", "--mount", "sh", "-c", FULL_TMPFS, "sh"]
-
-
 ROWS: dict[str, tuple[Callable[[Path], list[str]], str]] = {
     "missing": (missing, "cannot make a scratch folder in TMPDIR ({tmp}): No such file or directory"),
     "a_file": (a_file, "cannot make a scratch folder in TMPDIR ({tmp}): Not a directory"),
-    "full": (full, "in TMPDIR ({tmp}): No space left on device"),
+    "full": (tmpfs("size=64k"), "in TMPDIR ({tmp}): No space left on device"),
+    "noexec": (tmpfs("noexec"), "cannot run the compiled programs in TMPDIR ({tmp}): it is mounted noexec"),
 }
 
 

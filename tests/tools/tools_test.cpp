@@ -247,6 +247,22 @@ TEST_F(Scratch, ATmpdirThatCannotHoldItIsNamedWithItsPath) {
     }
 }
 
+// A program given by a path from the tool's folder runs from another folder
+// too, as the compiler does from the scratch folder.
+TEST_F(Scratch, AProgramFoundFromTheCurrentFolderRunsFromAnother) {
+    fs::create_directories(base_ / "bin");
+    fs::create_directories(base_ / "elsewhere");
+    fs::copy_file("/bin/true", base_ / "bin/tool");
+    fs::current_path(base_);
+    Command command;
+    command.argv = {find_program("bin/tool")};
+    command.cwd = (base_ / "elsewhere").string();
+    ASSERT_TRUE(fs::path(command.argv[0]).is_absolute()) << command.argv[0];
+    const ProgramRun run =
+        run_program(command, "", RunLimits{std::chrono::seconds(10), 1U << 10U, std::chrono::seconds(0)});
+    EXPECT_TRUE(run.exited_with(0)) << run.how_it_ended();
+}
+
 // A program that failed in the folder is blamed on TMPDIR when its words say
 // the disk or the quota is full; a compiler's error of the source is not.
 TEST_F(Scratch, AFullDiskInAProgramsWordsBlamesTmpdir) {

@@ -13,8 +13,10 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <mutex>
 #include <sstream>
+#include <system_error>
 
 #include "common/exit_status.h"
 
@@ -76,8 +78,10 @@ bool keep_only(std::array<int, 4> fds) {
         if (fds[i] == -1 || dup2(fds[i], i) == -1) return false;
     fcntl(kReportFd, F_SETFD, FD_CLOEXEC);
     if (close_range(kReportFd + 1, ~0U, 0) == 0) return true;
-    rlimit open_files{};  // Linux before 5.9 has no close_range: close each one that can be open
-    if (errno != ENOSYS || getrlimit(RLIMIT_NOFILE, &open_files) == -1) return false;
+    // Linux before 5.9 has no close_range, and older container filters refuse
+    // it with EPERM: close each one that can be open.
+    rlimit open_files{};
+    if (getrlimit(RLIMIT_NOFILE, &open_files) == -1) return false;
     constexpr rlim_t kMostFds = 1U << 20U;  // the kernel's own cap
     for (rlim_t fd = kReportFd + 1; fd < std::min(open_files.rlim_cur, kMostFds); ++fd) close(static_cast<int>(fd));
     return true;
@@ -260,12 +264,18 @@ struct Exchange {
 }  // namespace
 
 std::string find_program(const std::string& name) {
-    if (name.find('/') != std::string::npos) return access(name.c_str(), X_OK) == 0 ? name : "";
+    // Absolute, as the programs found run in folders of their own.
+    const auto found = [](const std::string& candidate) {
+        std::error_code error;
+        const std::filesystem::path full = std::filesystem::absolute(candidate, error);
+        return error ? candidate : full.lexically_normal().string();
+    };
+    if (name.find('/') != std::string::npos) return access(name.c_str(), X_OK) == 0 ? found(name) : "";
     const char* path = std::getenv("PATH");
     std::istringstream folders(path != nullptr ? path : "/usr/bin:/bin");
     for (std::string folder; std::getline(folders, folder, ':');) {
         std::string candidate = (folder.empty() ? "." : folder) + "/" + name;
-        if (access(candidate.c_str(), X_OK) == 0) return candidate;
+        if (access(candidate.c_str(), X_OK) == 0) return found(candidate);
     }
     return "";
 }

@@ -37,8 +37,8 @@ struct Command {
     std::vector<std::string> env;
 };
 
-// The full path of a program named without a slash, as execvp would find it
-// in PATH, or empty; a name with a slash is taken as it is.
+// The absolute path of a program named without a slash, as execvp would find
+// it in PATH, or empty; a name with a slash is taken from the current folder.
 std::string find_program(const std::string& name);
 
 // Runs `command` with `input` on its standard input. Throws ToolFault if it

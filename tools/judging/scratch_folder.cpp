@@ -35,6 +35,12 @@ ScratchFolder::ScratchFolder(const std::string& tool) {
     std::error_code error;
     const fs::path absolute = fs::absolute(templ, error);
     path_ = error ? templ : absolute.lexically_normal().string();
+    // The compiled programs run from here, which a noexec mount (a hardened /tmp) forbids.
+    struct statvfs mounted {};
+    if (statvfs(path_.c_str(), &mounted) == 0 && (mounted.f_flag & static_cast<unsigned long>(ST_NOEXEC)) != 0) {
+        fs::remove(path_, error);
+        throw ToolFault("cannot run the compiled programs in " + place_ + ": it is mounted noexec");
+    }
 }
 
 ScratchFolder::~ScratchFolder() {

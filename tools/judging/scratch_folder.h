@@ -9,7 +9,8 @@
 
 class ScratchFolder {
 public:
-    // Throws ToolFault naming TMPDIR if the folder cannot be made.
+    // Throws ToolFault naming TMPDIR if the folder cannot be made, or its
+    // programs could not run there.
     explicit ScratchFolder(const std::string& tool);
     ScratchFolder(const ScratchFolder&) = delete;
     ScratchFolder& operator=(const ScratchFolder&) = delete;
