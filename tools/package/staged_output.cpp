@@ -50,8 +50,8 @@ std::vector<fs::path> self_and_ancestors(const fs::path& path) {
 
 // Whether `path` has the shape of a staging folder of make_problem's: the
 // name that mkdtemp gave it, a folder (not a link), holding only new/ (and
-// work/, where make_problem once compiled), each a folder. Anything else of a
-// similar name is someone else's.
+// work/, which a killed run of an older version may have left), each a
+// folder. Anything else of a similar name is someone else's.
 bool is_staging_folder(const fs::path& path, const std::string& prefix) {
     const std::string name = path.filename().string();
     if (name.rfind(prefix, 0) != 0 || name.size() != prefix.size() + kStagingSuffix) return false;
