@@ -42,8 +42,8 @@ void say(const std::string& line) {
 // are made from problem_statement/.
 void refuse_generated_parts(const ProblemFolder& problem) {
     for (const ProblemFile& file : problem.files)
-        for (const std::string& made : {std::string(kSecretFolder) + "/", std::string("problem_statement/problem.pdf"),
-                                        std::string("statement/")})
+        for (const std::string& made :
+             {std::string(kSecretFolder) + "/", std::string(kStatementPdf), std::string("statement/")})
             if (file.path.rfind(made, 0) == 0)
                 throw ToolFault(problem.root + "/" + file.path + ": make_problem makes " + made +
                                 " itself, so the problem's folder must not hold it");

@@ -111,6 +111,14 @@ class Build:
         return self.run(self.tools["check_package"], *args)
 
 
+def program_or_skip(name: str) -> str:
+    """The program NAME from PATH, or the test is skipped, saying what to install."""
+    found = shutil.which(name)
+    if not found:
+        pytest.skip(f"{name} is missing (Debian: apt-get install {name})")
+    return found
+
+
 def outcome(run: Run, says: Sequence[str] = ()) -> tuple[int, str, list[str]]:
     """The status, standard output and the texts of SAYS that standard error lacks."""
     return run.status, run.out, [text for text in says if text not in run.err]

@@ -4,20 +4,17 @@ the same sources compiles none of them again."""
 from __future__ import annotations
 
 import os
-import shutil
 from pathlib import Path
 
 import pytest
 
-from helpers import Build, needs
+from helpers import Build, needs, program_or_skip
 
 
 @pytest.mark.ctest("problem.compile_cache")
 @needs("clean_data")
 def test_second_run_compiles_nothing(build: Build, work: Path) -> None:
-    ccache = shutil.which("ccache")
-    if not ccache:
-        pytest.skip("ccache is missing (Debian: apt-get install ccache)")
+    ccache = program_or_skip("ccache")
     if os.environ.get("CCACHE_DISABLE"):
         pytest.skip("CCACHE_DISABLE is set")
     env = {"CCACHE_DIR": str(work / "ccache")}  # empty: the first run compiles every source

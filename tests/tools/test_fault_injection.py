@@ -15,7 +15,7 @@ from typing import Optional
 
 import pytest
 
-from helpers import Build, copy_problem, expect, leftovers_beside, needs, tree_hashes
+from helpers import Build, copy_problem, expect, leftovers_beside, needs, program_or_skip, tree_hashes
 
 TRACED = ("openat", "write", "renameat2", "unlink", "unlinkat", "rmdir")
 STAGED = "make_problem-staging-[^/]*/new/"
@@ -40,9 +40,7 @@ def call_count(trace: list[str], calls: tuple[str, ...], pattern: str, after: Op
 @pytest.mark.ctest("problem.fault_injection")
 @needs("clean_data")
 def test_fault_injection(build: Build, work: Path) -> None:
-    strace = shutil.which("strace")
-    if not strace:
-        pytest.skip("strace is missing (Debian: apt-get install strace)")
+    strace = program_or_skip("strace")
 
     # The old output comes from the problem's folder, the new one from a copy
     # with another statement, so that the two can be told apart.

@@ -26,6 +26,7 @@ struct ProblemFolder {
 inline constexpr const char* kProblemYaml = "problem.yaml";
 inline constexpr const char* kTimeLimitFile = ".timelimit";
 inline constexpr const char* kStatementSource = "problem_statement/problem.en.tex";
+inline constexpr const char* kStatementPdf = "problem_statement/problem.pdf";  // made by make_problem
 inline constexpr const char* kSampleFolder = "data/sample";
 inline constexpr const char* kSecretFolder = "data/secret";
 inline constexpr const char* kValidatorSource = "input_validators/validate.cpp";

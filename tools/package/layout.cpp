@@ -36,7 +36,7 @@ std::vector<ZipMember> legacy_package(const ProblemFolder& problem, const std::v
     std::vector<ZipMember> files;
     files.reserve(problem.files.size() + 1 + data.size());
     for (const ProblemFile& file : problem.files) files.push_back({file.path, file.bytes});
-    if (!pdf.empty()) files.push_back({"problem_statement/problem.pdf", pdf});
+    if (!pdf.empty()) files.push_back({kStatementPdf, pdf});
     files.insert(files.end(), data.begin(), data.end());
     return files;
 }
