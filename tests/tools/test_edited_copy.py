@@ -130,8 +130,11 @@ EDITS = {
                         1, ("but the model solution answers",), report_too=False),
     "broken_source": Edit(edit("submissions/wrong_answer/off_by_one.cpp", "int main() {", "int main() { not C++;"),
                           2, ("{copy}/submissions/wrong_answer/off_by_one.cpp does not compile", "not C++")),
+    # Stopped at either limit: on a host loaded past its cores the loop can get
+    # under 4 s of CPU in the 10 s of wall time. Which limit is told apart, for
+    # a loop that ignores SIGXCPU too, in RunProgram.StopsAtEitherTimeLimitAndSaysWhich.
     "looping_submission": Edit(looping_submission, 2, (
-        "submissions/wrong_answer/loops.cpp fails on {data}/.{cases}.in: stopped at the CPU time limit",)),
+        "submissions/wrong_answer/loops.cpp fails on {data}/.{cases}.in: stopped at the ",)),
     "renamed_statement": Edit(edit("problem_statement/problem.en.tex", "\\problemname{Between the Groups}",
                                    "\\problemname{Between Groups}"),
                               2, ('\\problemname says "Between Groups", '

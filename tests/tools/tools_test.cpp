@@ -75,10 +75,10 @@ ProgramRun shell(const std::string& script, std::chrono::milliseconds wall_time 
     return run_program(command, "", RunLimits{wall_time, 1U << 10U, std::chrono::seconds(1)});
 }
 
-// (A program that ignores the CPU limit's signal is killed a second later:
-// problem.edited_copy.looping_submission has one.)
 TEST(RunProgram, StopsAtEitherTimeLimitAndSaysWhich) {
     EXPECT_EQ(shell("while :; do :; done").end, ProgramRun::End::cpu_time_out);
+    // One that ignores the signal at the limit is killed a second later, and that too is the CPU limit's.
+    EXPECT_EQ(shell("trap '' XCPU; while :; do :; done").end, ProgramRun::End::cpu_time_out);
     EXPECT_EQ(shell("sleep 5", std::chrono::milliseconds(300)).end, ProgramRun::End::wall_time_out);
     // A kill before the limit is the program's own end, and the output limit holds beside it.
     const ProgramRun killed = shell("kill -9 $$");
