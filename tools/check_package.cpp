@@ -2,8 +2,8 @@
 // it, or any in the same format) as a judge's own checker would: no carriage
 // return in any text file and a line end at the end of every answer; then,
 // with the package's own validator and submissions compiled from its
-// sources, every input valid, the model solution accepted on every case and
-// every wrong answer rejected by some case.
+// sources, every input valid and every submission judged as its folder says,
+// at the package's time and memory limits.
 //
 // Exit status: 0 sound; 1 not sound (each fault named); 2 it could not be
 // checked (a program that does not compile or fails, a TMPDIR that cannot
@@ -16,7 +16,9 @@
 #include <vector>
 
 #include "common/exit_status.h"
+#include "input/problem_facts.h"
 #include "input/problem_folder.h"
+#include "judging/folder_rules.h"
 #include "judging/judging.h"
 #include "judging/scratch_folder.h"
 
@@ -64,15 +66,17 @@ int check(const std::string& dir) {
     if (secret.empty()) faults.push_back(dir + ": has no case in " + kSecretFolder);
     cases.insert(cases.end(), secret.begin(), secret.end());
 
+    const JudgingFacts limits = package_judging_facts(package);
     const ScratchFolder scratch("check_package");
     const ProblemPrograms programs = build_programs(package, scratch);
-    const Judgement j = judge(programs, cases);
-    for (const std::string& fault : judged_faults(cases, programs, j)) faults.push_back(fault);
+    if (!programs.python.empty()) say("the Python submissions run with " + programs.python);
+    const Judgement j = judge(programs, cases, limits, scratch);
+    for (const std::string& fault : judged_faults(cases, programs, j, limits)) faults.push_back(fault);
 
     for (const std::string& fault : faults) say(fault);
     if (!faults.empty()) return kStatusDataFault;
-    say(dir + ": sound: " + std::to_string(cases.size()) +
-        " cases, every input valid, the model accepted on each, every wrong answer rejected");
+    say(dir + ": sound: " + std::to_string(cases.size()) + " cases, every input valid, " +
+        std::to_string(programs.submissions.size()) + " submissions each judged as its folder says");
     return kStatusDone;
 }
 

@@ -1,22 +1,26 @@
-// data_report [--problem DIR] DIR: runs the problem's model solution and its
-// wrong-answer submissions, compiled from the problem's folder (problem/ of
-// this repository unless --problem names a copy), over the sixteen cases in
-// DIR, as a judge would, and prints for each one the cases that reject it.
+// data_report [--problem DIR] DIR: runs the problem's submissions, compiled
+// from the problem's folder (problem/ of this repository unless --problem
+// names a copy), over the sixteen cases in DIR, as a judge would, and prints
+// for each one the cases that reject it, folder by folder.
 //
-// Exit status: 0 when the model passes every case; 1 when the data is wrong
-// (a file missing or malformed, an input the validator rejects, an answer
-// the model disagrees with); 2 anything else (a program that does not
-// compile or fails, a TMPDIR that cannot hold the compiled programs).
+// Exit status: 0 when every accepted submission passes every case; 1 when
+// the data is wrong (a file missing or malformed, an input the validator
+// rejects, an answer an accepted submission disagrees with); 2 anything else
+// (a program that does not compile or cannot run, a TMPDIR that cannot hold
+// the compiled programs).
 // Every message goes to standard error.
 #include <cstdio>
 #include <exception>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "common/command_line.h"
 #include "common/exit_status.h"
 #include "input/data_set.h"
+#include "input/problem_facts.h"
 #include "input/problem_folder.h"
+#include "judging/folder_rules.h"
 #include "judging/judging.h"
 #include "judging/scratch_folder.h"
 
@@ -28,11 +32,25 @@ void say(const std::string& line) {
     std::fprintf(stderr, "data_report: %s\n", line.c_str());
 }
 
-std::string report_line(const std::string& name, const std::vector<int>& rejecting) {
+// "rejected by cases 1 2", with the verdicts other than a wrong answer named.
+std::string report_line(const std::string& name, const std::vector<DataCase>& data, const std::vector<CaseRun>& runs) {
+    std::vector<int> rejecting;
+    std::string others;
+    bool some_not_run = false;
+    for (std::size_t i = 0; i < runs.size(); ++i) {
+        some_not_run = some_not_run || !runs[i].judged;
+        if (!runs[i].judged || runs[i].verdict == Verdict::accepted) continue;
+        rejecting.push_back(data[i].k);
+        if (runs[i].verdict != Verdict::wrong_answer)
+            others += std::string(others.empty() ? "" : ", ") + verdict_name(runs[i].verdict) + " on case " +
+                      std::to_string(data[i].k);
+    }
     std::string line = name + ": ";
     if (rejecting.empty()) return line + "passes every case";
     line += rejecting.size() == 1 ? "rejected by case" : "rejected by cases";
     for (const int k : rejecting) line += " " + std::to_string(k);
+    if (!others.empty()) line += " (" + others + ")";
+    if (some_not_run) line += ", and not run on the rest";
     return line;
 }
 
@@ -43,28 +61,34 @@ int report(const std::string& problem_dir, const std::string& dir) {
     for (const std::string& fault : data.faults) say(fault);
 
     const ProblemFolder problem = read_problem_folder(problem_dir);
+    const JudgingFacts limits = judging_facts(read_facts(problem));
     const ScratchFolder scratch("data_report");
     const ProblemPrograms programs = build_programs(problem, scratch);
+    if (!programs.python.empty()) say("the Python submissions run with " + programs.python);
     std::vector<TestCase> cases;
     cases.reserve(data.cases.size());
     for (const DataCase& c : data.cases) cases.push_back(test_case(dir, c));
-    const Judgement j = judge(programs, cases);
+    const Judgement j = judge(programs, cases, limits, scratch);
 
     // The solutions trust the format, so an input it breaks is refused, not reported on.
     const std::vector<std::string> rejected = rejected_inputs(cases, j);
     for (const std::string& fault : rejected) say(fault);
     if (!data.faults.empty() || !rejected.empty()) return kStatusDataFault;
 
-    std::vector<int> model_rejected;
-    for (std::size_t i = 0; i < cases.size(); ++i)
-        if (!j.model_agrees[i]) model_rejected.push_back(data.cases[i].k);
-    std::printf("%s\n", report_line(programs.model.name, model_rejected).c_str());
-    for (std::size_t w = 0; w < programs.wrong_answers.size(); ++w) {
-        std::vector<int> rejecting;
-        for (const std::size_t i : j.rejected_by[w]) rejecting.push_back(data.cases[i].k);
-        std::printf("%s\n", report_line(programs.wrong_answers[w].name, rejecting).c_str());
+    // The accepted and the wrong answers by name alone, as the report has
+    // always named them; the other folders' with the folder.
+    bool accepted_everywhere = true;
+    for (std::size_t s = 0; s < programs.submissions.size(); ++s) {
+        const Submission& sub = programs.submissions[s];
+        const bool plain = sub.folder->expected == Verdict::accepted || sub.folder->expected == Verdict::wrong_answer;
+        const std::string name =
+            plain ? sub.program.name : std::filesystem::path(sub.folder->path).filename().string() + "/" + sub.program.name;
+        const std::string line = report_line(name, data.cases, j.runs[s]);
+        std::printf("%s\n", line.c_str());
+        if (sub.folder->expected == Verdict::accepted)
+            accepted_everywhere = accepted_everywhere && line == name + ": passes every case";
     }
-    return model_rejected.empty() ? kStatusDone : kStatusDataFault;
+    return accepted_everywhere ? kStatusDone : kStatusDataFault;
 }
 
 }  // namespace

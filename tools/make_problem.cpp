@@ -2,20 +2,24 @@
 // from the sixteen cases that gen wrote into DATA_DIR (either line end) and
 // the problem's folder (problem/ of this repository unless --problem names a
 // copy), into OUT_DIR: the legacy and the 2025-09 format, the statement
-// rendered as a PDF, and an archive for each kind of judge. The validator and the submissions are compiled from
-// the very sources that the package ships, and judged on the samples and
-// every case: each input must be valid, each answer the model solution's,
-// each wrong answer caught somewhere.
+// rendered as a PDF, and an archive for each kind of judge. The validator and
+// the submissions are compiled from the very sources that the package ships,
+// and judged on the samples and every case as the judges' checkers judge
+// them: each input valid, each submission judged as its folder says.
 //
-// Exit status: 0 done; 1 the data is wrong (each fault named); 2 anything
-// else: OUT_DIR in the way, an output that cannot be written, a program that
-// does not compile or fails, a TMPDIR that cannot hold the programs or the
-// PDF. Every message goes to standard error. Unless the status is 0, OUT_DIR
-// is as it was.
+// Exit status: 0 done; 1 the data or the problem is not sound (each fault
+// named: an input the validator rejects, an answer that the accepted
+// submissions disagree with, a submission that its folder does not allow);
+// 2 anything else: OUT_DIR in the way, an output that cannot be written, a
+// program that does not compile or cannot run, a TMPDIR that cannot hold the
+// programs or the PDF. Every message goes to standard error. Unless the
+// status is 0, OUT_DIR is as it was.
+#include <algorithm>
 #include <cstdio>
-#include <cstring>
 #include <exception>
+#include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "common/command_line.h"
@@ -23,6 +27,7 @@
 #include "input/data_set.h"
 #include "input/problem_facts.h"
 #include "input/problem_folder.h"
+#include "judging/folder_rules.h"
 #include "judging/judging.h"
 #include "judging/scratch_folder.h"
 #include "package/layout.h"
@@ -38,15 +43,49 @@ void say(const std::string& line) {
 }
 
 // What make_problem writes itself has no place in the problem's folder: the
-// secret data comes from DATA_DIR, the PDF and the 2025-09 statement folder
-// are made from problem_statement/.
+// PDF and the 2025-09 statement folder are made from problem_statement/.
 void refuse_generated_parts(const ProblemFolder& problem) {
     for (const ProblemFile& file : problem.files)
-        for (const std::string& made :
-             {std::string(kSecretFolder) + "/", std::string(kStatementPdf), std::string("statement/")})
+        for (const std::string& made : {std::string(kStatementPdf), std::string("statement/")})
             if (file.path.rfind(made, 0) == 0)
                 throw ToolFault(problem.root + "/" + file.path + ": make_problem makes " + made +
                                 " itself, so the problem's folder must not hold it");
+}
+
+// The hand-made secret cases of the problem's folder, beside gen's: directly
+// in data/secret/, under names of their own.
+std::vector<TestCase> hand_made_cases(const ProblemFolder& problem, const std::vector<DataCase>& generated,
+                                      std::vector<std::string>& faults) {
+    const std::string prefix = std::string(kSecretFolder) + "/";
+    for (const ProblemFile& file : problem.files)
+        if (file.path.rfind(prefix, 0) == 0 && file.path.find('/', prefix.size()) != std::string::npos)
+            throw ToolFault(problem.root + "/" + file.path + ": the tools take hand-made cases only directly in " +
+                            prefix);
+    std::vector<TestCase> cases = cases_in(problem, kSecretFolder, faults);
+    for (const TestCase& c : cases)
+        for (const DataCase& g : generated)
+            if (std::filesystem::path(c.input_file).stem() == case_name(g.k))
+                throw ToolFault(c.input_file + ": has the name of the generated case " + case_name(g.k) +
+                                "; give the hand-made case a name of its own");
+    return cases;
+}
+
+// The samples, then the secret cases by their names in the package: the judges' order.
+std::vector<TestCase> judged_order(const std::vector<TestCase>& samples, const std::string& data_dir,
+                                   const std::vector<DataCase>& generated, const std::vector<TestCase>& hand_made) {
+    std::vector<std::pair<std::string, TestCase>> secret;
+    for (const DataCase& c : generated) secret.emplace_back(case_name(c.k), test_case(data_dir, c));
+    for (const TestCase& c : hand_made) secret.emplace_back(std::filesystem::path(c.input_file).stem().string(), c);
+    std::stable_sort(secret.begin(), secret.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<TestCase> cases = samples;
+    for (auto& [name, c] : secret) cases.push_back(std::move(c));
+    return cases;
+}
+
+std::string beside(std::size_t hand_made) {
+    if (hand_made == 0) return "";
+    return ", and " + std::to_string(hand_made) + " hand-made secret case" + (hand_made == 1 ? "" : "s") +
+           " beside it";
 }
 
 int make_problem(const std::string& problem_dir, const std::string& data_dir, const std::string& out_dir) {
@@ -58,29 +97,34 @@ int make_problem(const std::string& problem_dir, const std::string& data_dir, co
     }
     const ProblemFolder problem = read_problem_folder(problem_dir);
     const ProblemFacts facts = read_facts(problem);
+    const JudgingFacts limits = judging_facts(facts);
     refuse_generated_parts(problem);
     StagedOutput place(out_dir, {data_dir, problem_dir});
 
     std::vector<std::string> faults;
     const std::vector<TestCase> samples = cases_in(problem, kSampleFolder, faults);
-    std::vector<TestCase> cases = samples;
-    for (const DataCase& c : data.cases) cases.push_back(test_case(data_dir, c));
+    const std::vector<TestCase> hand_made = hand_made_cases(problem, data.cases, faults);
+    const std::vector<TestCase> cases = judged_order(samples, data_dir, data.cases, hand_made);
     const ScratchFolder scratch("make_problem");
     const ProblemPrograms programs = build_programs(problem, scratch);
-    const Judgement judgement = judge(programs, cases);
-    for (const std::string& fault : judged_faults(cases, programs, judgement)) faults.push_back(fault);
+    if (!programs.python.empty()) say("the Python submissions run with " + programs.python);
+    const Judgement judgement = judge(programs, cases, limits, scratch);
+    for (const std::string& fault : judged_faults(cases, programs, judgement, limits)) faults.push_back(fault);
     if (!faults.empty()) {
         for (const std::string& fault : faults) say(fault);
         say("no package written");
         return kStatusDataFault;
     }
+    const std::string kattis = kattis_time_limit(programs, judgement, limits);
+    if (!kattis.empty()) say("warning: " + kattis);
 
     const StatementPdf statement = render_statement(problem, facts, samples, scratch);
     if (!statement.warning.empty()) say("warning: " + statement.warning);
-    for (const OutputFile& file : package_files(problem, facts, samples, data.cases, statement.pdf))
+    for (const OutputFile& file : package_files(problem, facts, samples, data.cases, hand_made, statement.pdf))
         place.add_file(file.path, file.bytes);
     const std::string warning = place.commit();
-    say("wrote " + package_summary(!statement.pdf.empty()) + " into " + place.target() + ", from " + data.set);
+    say("wrote " + package_summary(!statement.pdf.empty()) + " into " + place.target() + ", from " + data.set +
+        beside(hand_made.size()));
     if (!warning.empty()) say("warning: " + warning);  // the new output is in place all the same
     return kStatusDone;
 }

@@ -20,7 +20,7 @@ std::string validator_rejection(const std::string& input) {
     return run.how_it_ended() + ": " + run.err;
 }
 
-std::string output_of(const Submission& submission, const std::string& input) {
+std::string output_of(const BuiltSubmission& submission, const std::string& input) {
     const ProgramRun run = run_on(submission.program, input);
     return run.exited_with(0) ? run.out : "";
 }

@@ -17,4 +17,4 @@ std::string validator_rejection(const std::string& input);
 
 // What the submission prints for `input`, or nothing if it does not exit
 // with status 0.
-std::string output_of(const Submission& submission, const std::string& input);
+std::string output_of(const BuiltSubmission& submission, const std::string& input);

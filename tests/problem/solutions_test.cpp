@@ -52,7 +52,7 @@ const Mistake kMistakes[] = {
 };
 
 TEST(WrongAnswers, EachIsWrongOnACaseMadeForItsMistake) {
-    for (const Submission& s : kWrongAnswers) {
+    for (const BuiltSubmission& s : kWrongAnswers) {
         SCOPED_TRACE(s.name);
         int rows = 0;
         for (const Mistake& m : kMistakes) {

@@ -117,3 +117,18 @@ ProblemFacts read_facts(const ProblemFolder& problem) {
                         kProblemYaml + " names the problem \"" + facts.name + "\"");
     return facts;
 }
+
+JudgingFacts judging_facts(const ProblemFacts& facts) {
+    JudgingFacts judging;
+    judging.time_limit = std::stod(facts.time_limit);
+    judging.memory_mib = std::stoul(facts.memory);
+    return judging;
+}
+
+JudgingFacts package_judging_facts(const ProblemFolder& package) {
+    const ProblemFile* limit = package.find(kTimeLimitFile);
+    if (limit == nullptr) throw ToolFault(package.root + ": has no " + kTimeLimitFile);
+    JudgingFacts judging;
+    judging.time_limit = std::stod(limit->bytes);
+    return judging;
+}

@@ -20,6 +20,17 @@ struct ProblemFacts {
     std::string memory;      // MiB
 };
 
+// The limits a judge applies, and the margins the checkers ask of submissions.
+struct JudgingFacts {
+    double time_limit = 1;  // seconds, CPU time
+    std::size_t memory_mib = 1024;
+    double ac_to_time_limit = 2.0;   // an accepted submission takes at most time_limit / this
+    double time_limit_to_tle = 1.5;  // a time-limit one at least time_limit * this
+    double kattis_multiplier = 5;    // Kattis: time limit = slowest accepted * this, rounded up
+};
+JudgingFacts judging_facts(const ProblemFacts& facts);
+JudgingFacts package_judging_facts(const ProblemFolder& package);
+
 // Reads the facts. problem.yaml may hold only the keys above, with
 // `validation: default` and `limits:` holding `memory:`, each a plain value;
 // the statement's \problemname must be the name. Throws ToolFault for

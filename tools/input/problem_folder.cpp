@@ -69,9 +69,5 @@ ProblemFolder read_problem_folder(const std::string& given) {
     }
     std::sort(folder.files.begin(), folder.files.end(),
               [](const ProblemFile& a, const ProblemFile& b) { return a.path < b.path; });
-    for (const char* needed : {kValidatorSource, kModelSource})
-        if (folder.find(needed) == nullptr) throw ToolFault(root + ": has no " + needed);
-    if (folder.programs_in(kWrongAnswerFolder).empty())
-        throw ToolFault(root + ": has no wrong-answer submission in " + kWrongAnswerFolder);
     return folder;
 }

@@ -2,28 +2,32 @@
 
 #include <algorithm>
 #include <atomic>
-#include <chrono>
+#include <cmath>
 #include <exception>
 #include <filesystem>
+#include <functional>
 #include <future>
+#include <map>
 #include <sstream>
+#include <system_error>
 #include <thread>
 
 #include "common/exit_status.h"
 #include "common/text.h"
 #include "judging/compile.h"
+#include "judging/languages.h"
 #include "judging/process.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-// Far above the problem's 1 second and its answers of a few bytes. A program
-// that computes without end is stopped once it has used 3 s of CPU time (4 s
-// if it ignores the SIGXCPU at 3 s), however long a loaded machine takes to
-// give it that, unless the wall time comes first; one that waits is stopped
-// by the wall time.
-constexpr RunLimits kJudgeLimits{std::chrono::seconds(10), 1U << 20U, std::chrono::seconds(3)};
+// As the judges' default output limit; the same cap holds each file a program writes.
+constexpr std::size_t kOutputCap = 8U << 20U;
+constexpr std::size_t kMiB = 1U << 20U;
+// A validator reads a few lines: far more than it needs, whatever the time limit.
+constexpr std::chrono::seconds kValidatorCpu{3};
+constexpr std::chrono::seconds kWallTime{10};
 
 std::vector<std::string> tokens(const std::string& text) {
     std::istringstream in(text);
@@ -32,132 +36,194 @@ std::vector<std::string> tokens(const std::string& text) {
     return words;
 }
 
-ProgramRun run(const Program& program, const TestCase& c) {
-    Command command;
-    command.argv = {program.binary};
-    return run_program(command, c.input, kJudgeLimits);
-}
-
-[[noreturn]] void failed(const Program& program, const TestCase& c, const ProgramRun& run) {
-    std::string message = program.source + " fails on " + c.input_file + ": " + run.how_it_ended();
-    const std::string err = trimmed(run.err);
-    if (!err.empty()) message += ": " + shown(err);
-    throw ToolFault(message);
-}
-
-}  // namespace
-
-ProblemPrograms build_programs(const ProblemFolder& problem, const ScratchFolder& scratch) {
-    std::vector<Build> builds;
-    const auto program = [&](const std::string& source) {
-        const fs::path path(source);
-        const std::string binary = (fs::path("programs") / path.parent_path() / path.stem()).generic_string();
-        scratch.make_folder(path.parent_path().string());
-        scratch.make_folder(fs::path(binary).parent_path().string());
-        scratch.write_file(source, problem.find(source)->bytes, "the copy of " + source);
-        builds.push_back({source, binary, problem.root + "/" + source});
-        return Program{path.stem().string(), source, (fs::path(scratch.path()) / binary).string()};
-    };
-    ProblemPrograms programs{program(kValidatorSource), program(kModelSource), {}};
-    for (const std::string& stem : problem.programs_in(kWrongAnswerFolder))
-        programs.wrong_answers.push_back(program(std::string(kWrongAnswerFolder) + "/" + stem + ".cpp"));
-    compile_all(builds, scratch);
-    return programs;
-}
-
-namespace {
-
-// One case judged: the validator, then the model and each wrong answer.
-// Each case writes only its own elements, so no two threads share one (the
-// flags are chars, since a vector<bool> packs its elements into shared words).
-struct Verdicts {
-    std::vector<char> model_agrees;
-    std::vector<std::vector<char>> rejects;  // per wrong answer, per case
-};
-
-void judge_case(const ProblemPrograms& programs, const TestCase& c, std::size_t i, Judgement& j, Verdicts& v) {
-    const ProgramRun check = run(programs.validator, c);
-    if (check.exited_with(kValidatorRejects)) {
-        const std::string reason = trimmed(check.err);
-        j.rejections[i] = reason.empty() ? "rejected by the validator" : shown(reason);
-        return;
-    }
-    if (!check.exited_with(kValidatorAccepts)) failed(programs.validator, c, check);
-
-    const ProgramRun model = run(programs.model, c);
-    if (!model.exited_with(0)) failed(programs.model, c, model);
-    v.model_agrees[i] = static_cast<char>(same_answer(model.out, c.answer));
-    j.model_answers[i] = shown(trimmed(model.out));
-    for (std::size_t w = 0; w < programs.wrong_answers.size(); ++w) {
-        const ProgramRun wrong = run(programs.wrong_answers[w], c);
-        if (!wrong.exited_with(0)) failed(programs.wrong_answers[w], c, wrong);
-        v.rejects[w][i] = static_cast<char>(!same_answer(wrong.out, c.answer));
-    }
-}
-
-}  // namespace
-
-Judgement judge(const ProblemPrograms& programs, const std::vector<TestCase>& cases) {
-    Judgement j;
-    j.rejections.resize(cases.size());
-    j.model_answers.resize(cases.size());
-    Verdicts v{std::vector<char>(cases.size(), 1),
-               std::vector<std::vector<char>>(programs.wrong_answers.size(), std::vector<char>(cases.size(), 0))};
-
-    // The cases run side by side, taken in order; after a failure no new
-    // one starts, and the first failing case, in order, is the one reported.
-    std::vector<std::exception_ptr> faults(cases.size());
+// Runs `body(i)` for i in [0, n), several side by side, taken in order; after
+// an exception no new one starts, and the first, in order, is rethrown.
+void side_by_side(std::size_t n, const std::function<void(std::size_t)>& body) {
+    std::vector<std::exception_ptr> faults(n);
     std::atomic<std::size_t> next{0};
     std::atomic<bool> stop{false};
     const auto worker = [&] {
-        for (std::size_t i = next++; i < cases.size() && !stop; i = next++) {
+        for (std::size_t i = next++; i < n && !stop; i = next++) {
             try {
-                judge_case(programs, cases[i], i, j, v);
+                body(i);
             } catch (...) {
                 faults[i] = std::current_exception();
                 stop = true;
             }
         }
     };
-    const std::size_t workers = std::min<std::size_t>(cases.size(), std::max(1U, std::thread::hardware_concurrency()));
+    const std::size_t workers = std::min<std::size_t>(n, std::max(1U, std::thread::hardware_concurrency()));
     std::vector<std::future<void>> running;
     running.reserve(workers);
     for (std::size_t w = 0; w < workers; ++w) running.push_back(std::async(std::launch::async, worker));
     for (std::future<void>& r : running) r.get();
     for (const std::exception_ptr& fault : faults)
         if (fault) std::rethrow_exception(fault);
+}
 
-    j.model_agrees.assign(v.model_agrees.begin(), v.model_agrees.end());
-    j.rejected_by.resize(programs.wrong_answers.size());
-    for (std::size_t w = 0; w < v.rejects.size(); ++w)
-        for (std::size_t i = 0; i < cases.size(); ++i)
-            if (v.rejects[w][i] != 0) j.rejected_by[w].push_back(i);
+// Each run gets a new, empty folder of its own under the scratch folder, its
+// working folder and TMPDIR, removed once the run is over.
+class RunFolders {
+public:
+    explicit RunFolders(const ScratchFolder& scratch) : scratch_(scratch) { scratch.make_folder("runs"); }
+
+    ProgramRun run(const Program& program, const std::string& input, const RunLimits& limits) {
+        const std::string relative = "runs/" + std::to_string(next_++);
+        scratch_.make_folder(relative);
+        Command command;
+        command.argv = program.argv;
+        command.cwd = (fs::path(scratch_.path()) / relative).string();
+        command.tmpdir = command.cwd;
+        ProgramRun done = run_program(command, input, limits);
+        std::error_code ignored;
+        fs::remove_all(command.cwd, ignored);
+        return done;
+    }
+
+private:
+    const ScratchFolder& scratch_;
+    std::atomic<unsigned> next_{0};
+};
+
+std::chrono::milliseconds seconds_to_ms(double seconds) {
+    return std::chrono::milliseconds(static_cast<long long>(std::ceil(seconds * 1000)));
+}
+
+std::string seconds_text(std::chrono::milliseconds time) {
+    std::ostringstream text;
+    text.precision(2);
+    text << std::fixed << static_cast<double>(time.count()) / 1000 << " s";
+    return text.str();
+}
+
+CaseRun verdict_on(const ProgramRun& run, const TestCase& c, const JudgingFacts& facts,
+                   std::chrono::milliseconds margin) {
+    CaseRun result{true, Verdict::accepted, run.cpu_used, "", false};
+    const bool stopped = run.end == ProgramRun::End::cpu_time_out || run.end == ProgramRun::End::wall_time_out;
+    result.past_margin = stopped || run.cpu_used >= margin;
+    if (stopped || run.cpu_used > seconds_to_ms(facts.time_limit)) {
+        result.verdict = Verdict::time_limit;
+        result.detail = run.end == ProgramRun::End::wall_time_out ? "stopped at the wall time limit"
+                        : run.end == ProgramRun::End::cpu_time_out
+                            ? "stopped after " + seconds_text(run.cpu_used)
+                            : seconds_text(run.cpu_used);
+    } else if (!run.exited_with(0)) {
+        result.verdict = Verdict::run_time_error;
+        result.detail = run.how_it_ended();
+        const std::string err = trimmed(run.err);
+        if (!err.empty()) result.detail += ": " + shown(err);
+    } else {
+        result.verdict = same_answer(run.out, c.answer) ? Verdict::accepted : Verdict::wrong_answer;
+        result.detail = shown(trimmed(run.out));
+    }
+    return result;
+}
+
+[[noreturn]] void validator_failed(const Program& validator, const TestCase& c, const ProgramRun& run) {
+    std::string message = validator.source + " fails on " + c.input_file + ": " + run.how_it_ended();
+    const std::string err = trimmed(run.err);
+    if (!err.empty()) message += ": " + shown(err);
+    throw ToolFault(message);
+}
+
+// The stems that two submissions of one folder share, so that both are named in full.
+std::map<std::string, int> stem_counts(const std::vector<std::string>& files) {
+    std::map<std::string, int> counts;
+    for (const std::string& file : files) ++counts[fs::path(file).stem().string()];
+    return counts;
+}
+
+}  // namespace
+
+ProblemPrograms build_programs(const ProblemFolder& problem, const ScratchFolder& scratch) {
+    std::vector<Build> builds;
+    const auto compiled = [&](const std::string& source) {
+        const fs::path path(source);
+        const std::string binary = (fs::path("programs") / path.parent_path() / path.stem()).generic_string();
+        scratch.make_folder(path.parent_path().string());
+        scratch.make_folder(fs::path(binary).parent_path().string());
+        scratch.write_file(source, problem.find(source)->bytes, "the copy of " + source);
+        builds.push_back({source, binary, problem.root + "/" + source});
+        const std::string full = (fs::path(scratch.path()) / binary).string();
+        return Program{path.stem().string(), source, full, {full}};
+    };
+    const ProblemFile* validator = problem.find(kValidatorSource);
+    if (validator == nullptr) throw ToolFault(problem.root + ": has no " + kValidatorSource);
+    ProblemPrograms programs{compiled(kValidatorSource), {}, ""};
+
+    for (const SubmissionFolder& folder : kSubmissionFolders) {
+        const std::vector<std::string> files = submission_files(problem, folder.path);
+        const std::map<std::string, int> stems = stem_counts(files);
+        for (const std::string& source : files) {
+            const fs::path path(source);
+            Program program;
+            if (language_of(source) == Language::cpp) {
+                program = compiled(source);
+            } else {
+                if (programs.python.empty()) programs.python = python_interpreter();
+                scratch.make_folder(path.parent_path().string());
+                scratch.write_file(source, problem.find(source)->bytes, "the copy of " + source);
+                const std::string script = (fs::path(scratch.path()) / source).string();
+                program = Program{path.stem().string(), source, "", {programs.python, script}};
+            }
+            if (stems.at(path.stem().string()) > 1) program.name = path.filename().string();
+            programs.submissions.push_back({program, &folder});
+        }
+        if (files.empty() && (folder.expected == Verdict::accepted || folder.expected == Verdict::wrong_answer))
+            throw ToolFault(problem.root + ": has no submission in " + folder.path);
+    }
+    compile_all(builds, scratch);
+    return programs;
+}
+
+Judgement judge(const ProblemPrograms& programs, const std::vector<TestCase>& cases, const JudgingFacts& facts,
+                const ScratchFolder& scratch) {
+    RunFolders folders(scratch);
+    const std::size_t memory = facts.memory_mib * kMiB;
+    const RunLimits validating{kWallTime, kOutputCap, kValidatorCpu, memory, kOutputCap};
+    // Stopped once past the margin that a time-limit submission must show.
+    const std::chrono::milliseconds cpu = seconds_to_ms(facts.time_limit * facts.time_limit_to_tle);
+    const RunLimits submitting{kWallTime + 2 * cpu, kOutputCap, cpu, memory, kOutputCap};
+
+    Judgement j;
+    j.rejections.resize(cases.size());
+    side_by_side(cases.size(), [&](std::size_t i) {
+        const ProgramRun check = folders.run(programs.validator, cases[i].input, validating);
+        if (check.exited_with(kValidatorRejects)) {
+            const std::string reason = trimmed(check.err);
+            j.rejections[i] = reason.empty() ? "rejected by the validator" : shown(reason);
+        } else if (!check.exited_with(kValidatorAccepts)) {
+            validator_failed(programs.validator, cases[i], check);
+        }
+    });
+
+    // A time-limit submission is one task, over the cases in order until
+    // one shows its overrun; every other run is a task of its own.
+    j.runs.assign(programs.submissions.size(), std::vector<CaseRun>(cases.size()));
+    struct Task {
+        std::size_t submission;
+        std::size_t first_case;
+        bool until_overrun;
+    };
+    std::vector<Task> tasks;
+    for (std::size_t s = 0; s < programs.submissions.size(); ++s)
+        if (programs.submissions[s].folder->expected == Verdict::time_limit) tasks.push_back({s, 0, true});
+    for (std::size_t s = 0; s < programs.submissions.size(); ++s)
+        if (programs.submissions[s].folder->expected != Verdict::time_limit)
+            for (std::size_t i = 0; i < cases.size(); ++i) tasks.push_back({s, i, false});
+    side_by_side(tasks.size(), [&](std::size_t t) {
+        const Task& task = tasks[t];
+        const Program& program = programs.submissions[task.submission].program;
+        for (std::size_t i = task.first_case; i < cases.size(); ++i) {
+            if (!j.rejections[i].empty()) continue;
+            CaseRun& result = j.runs[task.submission][i];
+            result = verdict_on(folders.run(program, cases[i].input, submitting), cases[i], facts, cpu);
+            if (!task.until_overrun || result.past_margin) return;
+        }
+    });
     return j;
 }
 
 bool same_answer(const std::string& output, const std::string& answer) {
     return tokens(output) == tokens(answer);
-}
-
-std::vector<std::string> rejected_inputs(const std::vector<TestCase>& cases, const Judgement& j) {
-    std::vector<std::string> faults;
-    for (std::size_t i = 0; i < cases.size(); ++i)
-        if (!j.rejections[i].empty())
-            faults.push_back(cases[i].input_file + ": rejected by the input validator: " + j.rejections[i]);
-    return faults;
-}
-
-std::vector<std::string> judged_faults(const std::vector<TestCase>& cases, const ProblemPrograms& programs,
-                                       const Judgement& j) {
-    std::vector<std::string> faults = rejected_inputs(cases, j);
-    for (std::size_t i = 0; i < cases.size(); ++i)
-        if (j.rejections[i].empty() && !j.model_agrees[i])
-            faults.push_back(cases[i].answer_file + ": holds \"" + shown(trimmed(cases[i].answer)) +
-                             "\", but the model solution answers " + j.model_answers[i]);
-    if (!faults.empty()) return faults;
-    for (std::size_t w = 0; w < programs.wrong_answers.size(); ++w)
-        if (j.rejected_by[w].empty())
-            faults.push_back(programs.wrong_answers[w].source +
-                             " passes every case and sample: the data catches none of its mistakes");
-    return faults;
 }

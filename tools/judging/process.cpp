@@ -32,6 +32,7 @@ struct Report {
     int start_error;   // errno of a failed start, or 0
     int status;        // the program's wait status
     int at_cpu_limit;  // whether the CPU time limit stopped it
+    long cpu_us;
 };
 
 // Kills this process's children until none is left: as a subreaper, it is
@@ -125,7 +126,7 @@ bool keep_only(std::array<int, 4> fds) {
         start_error = errno;  // NOLINT(clang-analyzer-unix.Vfork)
         _exit(kCannotRun);
     }
-    Report report{program == -1 ? errno : 0, 0, 0};
+    Report report{program == -1 ? errno : 0, 0, 0, 0};
     sigprocmask(SIG_SETMASK, &mask, nullptr);
     for (int fd = 0; fd < kReportFd; ++fd) close(fd);
     rusage usage{};
@@ -145,6 +146,7 @@ bool keep_only(std::array<int, 4> fds) {
         const int signal = WTERMSIG(report.status);
         report.at_cpu_limit = signal == SIGXCPU || (signal == SIGKILL && past_half) ? 1 : 0;
     }
+    report.cpu_us = (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1000000L + usage.ru_utime.tv_usec + usage.ru_stime.tv_usec;
     const ssize_t n = write(kReportFd, &report, sizeof report);
     (void)n;  // if even this fails, the tool hears nothing and says so
     _exit(0);
@@ -153,8 +155,8 @@ bool keep_only(std::array<int, 4> fds) {
 // The program's CPU time limit as setrlimit takes it: SIGXCPU at `limit`,
 // and SIGKILL a second later for a program that ignores it, within the
 // user's own hard limit.
-rlimit cpu_rlimit(std::chrono::seconds limit) {
-    const auto seconds = static_cast<rlim_t>(limit.count());
+rlimit cpu_rlimit(std::chrono::milliseconds limit) {
+    const auto seconds = static_cast<rlim_t>((limit.count() + 999) / 1000);
     rlimit cpu{};
     getrlimit(RLIMIT_CPU, &cpu);
     cpu.rlim_max = std::min(cpu.rlim_max, seconds + 1);
@@ -204,7 +206,7 @@ struct Exchange {
     const RunLimits& limits;
     std::array<Fd, 4> ends;  // the program's input, output and error output, and the report
     ProgramRun run;
-    Report report{0, 0, 0};
+    Report report{0, 0, 0, 0};
     bool told = false;  // whether the report came whole
     int poll_error = 0;
     std::size_t written = 0;
@@ -334,6 +336,7 @@ ProgramRun run_program(const Command& command, const std::string& input, const R
     if (!ended) return run;
     if (!x.told) throw ToolFault("cannot run " + name + ": its supervising process ended without a word");
     if (x.report.start_error != 0) throw ToolFault(with_reason("cannot run " + name, x.report.start_error));
+    run.cpu_used = std::chrono::milliseconds(x.report.cpu_us / 1000);
     if (WIFEXITED(x.report.status)) {
         run.exit_status = WEXITSTATUS(x.report.status);
     } else if (x.report.at_cpu_limit != 0) {

@@ -13,7 +13,9 @@
 struct RunLimits {
     std::chrono::milliseconds wall_time;
     std::size_t output_bytes;       // for standard output and standard error each
-    std::chrono::seconds cpu_time;  // of the program itself (each process it starts has its own), or 0 for none
+    std::chrono::milliseconds cpu_time;  // of the program itself (each process it starts has its own), or 0 for none
+    std::size_t memory_bytes = 0;
+    std::size_t file_bytes = 0;
 };
 
 struct ProgramRun {
@@ -21,6 +23,7 @@ struct ProgramRun {
     End end = End::exited;
     int exit_status = 0;  // when it exited
     int signal = 0;       // when a signal ended it
+    std::chrono::milliseconds cpu_used{0};
     std::string out;
     std::string err;
 

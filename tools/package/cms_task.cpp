@@ -30,12 +30,12 @@ std::string task_yaml(const std::string& name, const ProblemFacts& facts, std::s
 }  // namespace
 
 std::vector<ZipMember> cms_task(const std::string& name, const ProblemFacts& facts,
-                                const std::vector<TestCase>& samples, const std::vector<DataCase>& cases,
+                                const std::vector<TestCase>& samples, const std::vector<TestCase>& secret,
                                 const std::string& pdf) {
     std::vector<std::pair<std::string, std::string>> tests;
-    tests.reserve(samples.size() + cases.size());
-    for (const TestCase& sample : samples) tests.emplace_back(sample.input, sample.answer);
-    for (const DataCase& c : cases) tests.emplace_back(c.input, c.answer + "\n");
+    tests.reserve(samples.size() + secret.size());
+    for (const TestCase& c : samples) tests.emplace_back(c.input, c.answer);
+    for (const TestCase& c : secret) tests.emplace_back(c.input, c.answer);
     std::vector<ZipMember> files{{"task.yaml", task_yaml(name, facts, tests.size(), samples.size())},
                                  {"statement/statement.pdf", pdf}};
     // gen/GEN lists the cases for CMS 1.3 to 1.5, which count them from it.

@@ -5,14 +5,13 @@
 #include <string>
 #include <vector>
 
-#include "input/data_set.h"
 #include "input/problem_facts.h"
 #include "input/test_cases.h"
 #include "package/zip_archive.h"
 
 // The task named `name`. The samples are its public cases, and they and the
-// cases form one subtask of 100 points, so that no wrong answer that a
-// sample rejects can score.
+// secret cases (in the judges' order) form one subtask of 100 points, so
+// that no wrong answer that a sample rejects can score.
 std::vector<ZipMember> cms_task(const std::string& name, const ProblemFacts& facts,
-                                const std::vector<TestCase>& samples, const std::vector<DataCase>& cases,
+                                const std::vector<TestCase>& samples, const std::vector<TestCase>& secret,
                                 const std::string& pdf);

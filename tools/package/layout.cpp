@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <filesystem>
+#include <utility>
 
 #include "package/cms_task.h"
 #include "package/package_2025_09.h"
@@ -14,18 +16,11 @@ constexpr const char* kLegacy = "legacy";
 constexpr const char* kCurrent = "2025-09";
 constexpr const char* kCms = "cms";
 
-// Case k's name in the package: its number with two digits, as 01 .. 16.
-std::string two_digits(int k) {
-    std::string digits = std::to_string(k);
-    if (digits.size() < 2) digits.insert(0, "0");
-    return digits;
-}
-
 std::vector<ZipMember> secret_data(const std::vector<DataCase>& cases) {
     std::vector<ZipMember> data;
     for (const DataCase& c : cases) {
-        data.push_back({std::string(kSecretFolder) + "/" + two_digits(c.k) + ".in", c.input});
-        data.push_back({std::string(kSecretFolder) + "/" + two_digits(c.k) + ".ans", c.answer + "\n"});
+        data.push_back({std::string(kSecretFolder) + "/" + case_name(c.k) + ".in", c.input});
+        data.push_back({std::string(kSecretFolder) + "/" + case_name(c.k) + ".ans", c.answer + "\n"});
     }
     return data;
 }
@@ -51,11 +46,30 @@ std::vector<ZipMember> under(const std::string& prefix, std::vector<ZipMember> f
     return files;
 }
 
+// The secret cases, generated and hand-made, by name, as the judges take them.
+std::vector<TestCase> secret_by_name(const std::vector<DataCase>& cases, const std::vector<TestCase>& hand_made) {
+    std::vector<std::pair<std::string, TestCase>> named;
+    for (const DataCase& c : cases) named.push_back({case_name(c.k), {"", "", c.input, c.answer + "\n"}});
+    for (const TestCase& c : hand_made)
+        named.push_back({std::filesystem::path(c.input_file).stem().string(), c});
+    std::sort(named.begin(), named.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<TestCase> secret;
+    secret.reserve(named.size());
+    for (auto& [name, c] : named) secret.push_back(std::move(c));
+    return secret;
+}
+
 }  // namespace
+
+std::string case_name(int k) {
+    std::string digits = std::to_string(k);
+    if (digits.size() < 2) digits.insert(0, "0");
+    return digits;
+}
 
 std::vector<OutputFile> package_files(const ProblemFolder& problem, const ProblemFacts& facts,
                                       const std::vector<TestCase>& samples, const std::vector<DataCase>& cases,
-                                      const std::string& pdf) {
+                                      const std::vector<TestCase>& hand_made, const std::string& pdf) {
     const std::vector<ZipMember> data = secret_data(cases);
     const std::vector<ZipMember> legacy = legacy_package(problem, data, pdf);
     const std::vector<ZipMember> current = package_2025_09(problem, facts, data);
@@ -70,7 +84,7 @@ std::vector<OutputFile> package_files(const ProblemFolder& problem, const Proble
     add_folder(out, current_dir + name, current);
     out.push_back({current_dir + name + ".zip", zip_archive(current)});
     if (!pdf.empty()) {
-        const std::vector<ZipMember> task = cms_task(name, facts, samples, cases, pdf);
+        const std::vector<ZipMember> task = cms_task(name, facts, samples, secret_by_name(cases, hand_made), pdf);
         const std::string cms_dir = std::string(kCms) + "/";
         add_folder(out, cms_dir + name, task);
         out.push_back({cms_dir + name + ".zip", zip_archive(under(name, task))});

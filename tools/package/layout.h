@@ -26,12 +26,16 @@ struct OutputFile {
     std::string bytes;
 };
 
-// Every file of the output, in a fixed order, with `samples` the problem's; the same data, problem and PDF
-// give the same bytes. `pdf` may be empty: then no package has one, and
-// there is no CMS task.
+// Every file of the output, in a fixed order, with `samples` and the
+// hand-made secret cases the problem's; the same data, problem and PDF give
+// the same bytes. `pdf` may be empty: then no package has one, and there is
+// no CMS task.
 std::vector<OutputFile> package_files(const ProblemFolder& problem, const ProblemFacts& facts,
                                       const std::vector<TestCase>& samples, const std::vector<DataCase>& cases,
-                                      const std::string& pdf);
+                                      const std::vector<TestCase>& hand_made, const std::string& pdf);
+
+// Case k's name in the packages' data/secret/: its number with two digits, 01 .. 16.
+std::string case_name(int k);
 
 // Whether `path`, relative to OUT_DIR, is where make_problem writes, and a
 // file that every output holds: so a manifest of make_problem's is known

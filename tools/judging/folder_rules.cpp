@@ -1,0 +1,141 @@
+#include "judging/folder_rules.h"
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+
+#include "common/text.h"
+
+namespace {
+
+constexpr double kMsPerSecond = 1000;
+
+double seconds(std::chrono::milliseconds time) {
+    return static_cast<double>(time.count()) / kMsPerSecond;
+}
+
+// "submissions/wrong_answer" as its folder's messages name it: "wrong_answer/".
+std::string folder_name(const SubmissionFolder& folder) {
+    return std::filesystem::path(folder.path).filename().string() + "/";
+}
+
+std::string allowed(const SubmissionFolder& folder) {
+    if (folder.expected == Verdict::accepted) return "must be accepted on every case";
+    return "may get only accepted or " + verdict_name(folder.expected) + ", and " + verdict_name(folder.expected) +
+           " on some case";
+}
+
+// A case whose answer every accepted submission disagrees with.
+bool answer_disputed(const ProblemPrograms& programs, const Judgement& j, std::size_t i) {
+    bool any = false;
+    for (std::size_t s = 0; s < programs.submissions.size(); ++s) {
+        if (programs.submissions[s].folder->expected != Verdict::accepted) continue;
+        const CaseRun& run = j.runs[s][i];
+        if (!run.judged || run.verdict != Verdict::wrong_answer) return false;
+        any = true;
+    }
+    return any;
+}
+
+std::string run_fault(const Submission& sub, const TestCase& c, const CaseRun& run, const JudgingFacts& facts) {
+    std::string what = run.detail;
+    if (run.verdict == Verdict::wrong_answer)
+        what = "answers " + run.detail + ", where " + c.answer_file + " holds \"" + shown(trimmed(c.answer)) + "\"";
+    if (run.verdict == Verdict::time_limit) what += ", over the time limit of " + seconds_shown(facts.time_limit);
+    return sub.program.source + " gets " + verdict_name(run.verdict) + " on " + c.input_file + " (" + what +
+           "), but a submission in " + folder_name(*sub.folder) + " " + allowed(*sub.folder);
+}
+
+// The fault of one submission's runs, or empty: the first case its folder
+// does not allow, else a verdict it never got, else a time too close to the limit.
+std::string submission_fault(const std::vector<TestCase>& cases, const Submission& sub,
+                             const std::vector<CaseRun>& runs, const JudgingFacts& facts) {
+    const Verdict expected = sub.folder->expected;
+    std::size_t slowest = 0;
+    bool got_expected = false;
+    bool past_margin = false;
+    for (std::size_t i = 0; i < runs.size(); ++i) {
+        if (!runs[i].judged) continue;
+        if (runs[i].verdict != Verdict::accepted && runs[i].verdict != expected)
+            return run_fault(sub, cases[i], runs[i], facts);
+        if (runs[i].time > runs[slowest].time || !runs[slowest].judged) slowest = i;
+        got_expected = got_expected || runs[i].verdict == expected;
+        past_margin = past_margin || (runs[i].verdict == expected && runs[i].past_margin);
+    }
+    const std::string& source = sub.program.source;
+    if (expected == Verdict::accepted) {
+        const double most = facts.time_limit / facts.ac_to_time_limit;
+        if (runs.empty() || seconds(runs[slowest].time) <= most) return "";
+        return source + " takes " + seconds_shown(seconds(runs[slowest].time)) + " on " + cases[slowest].input_file +
+               ", too close to the time limit of " + seconds_shown(facts.time_limit) +
+               ": an accepted submission may take at most " + seconds_shown(most);
+    }
+    if (!got_expected && expected == Verdict::wrong_answer)
+        return source + " passes every case and sample: the data catches none of its mistakes";
+    if (!got_expected)
+        return source + " is accepted on every case, but a submission in " + folder_name(*sub.folder) + " " +
+               allowed(*sub.folder);
+    if (expected == Verdict::time_limit && !past_margin)
+        return source + " goes over the time limit only by a little (at most " +
+               seconds_shown(seconds(runs[slowest].time)) + ", on " + cases[slowest].input_file +
+               "): a submission in time_limit_exceeded/ must take at least " +
+               seconds_shown(facts.time_limit * facts.time_limit_to_tle) + " on some case";
+    return "";
+}
+
+}  // namespace
+
+std::string number_shown(double value) {
+    std::array<char, 32> text{};
+    std::snprintf(text.data(), text.size(), "%.2f", value);
+    std::string number = text.data();
+    while (number.back() == '0') number.pop_back();
+    if (number.back() == '.') number.pop_back();
+    return number;
+}
+
+std::string seconds_shown(double value) {
+    return number_shown(value) + " s";
+}
+
+std::vector<std::string> rejected_inputs(const std::vector<TestCase>& cases, const Judgement& j) {
+    std::vector<std::string> faults;
+    for (std::size_t i = 0; i < cases.size(); ++i)
+        if (!j.rejections[i].empty())
+            faults.push_back(cases[i].input_file + ": rejected by the input validator: " + j.rejections[i]);
+    return faults;
+}
+
+std::vector<std::string> judged_faults(const std::vector<TestCase>& cases, const ProblemPrograms& programs,
+                                       const Judgement& j, const JudgingFacts& facts) {
+    std::vector<std::string> faults = rejected_inputs(cases, j);
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        if (!answer_disputed(programs, j, i)) continue;
+        for (std::size_t s = 0; s < programs.submissions.size(); ++s)
+            if (programs.submissions[s].folder->expected == Verdict::accepted)
+                faults.push_back(cases[i].answer_file + ": holds \"" + shown(trimmed(cases[i].answer)) + "\", but " +
+                                 programs.submissions[s].program.source + " answers " + j.runs[s][i].detail);
+    }
+    if (!faults.empty()) return faults;
+    for (std::size_t s = 0; s < programs.submissions.size(); ++s) {
+        const std::string fault = submission_fault(cases, programs.submissions[s], j.runs[s], facts);
+        if (!fault.empty()) faults.push_back(fault);
+    }
+    return faults;
+}
+
+std::string kattis_time_limit(const ProblemPrograms& programs, const Judgement& j, const JudgingFacts& facts) {
+    std::chrono::milliseconds slowest{0};
+    for (std::size_t s = 0; s < programs.submissions.size(); ++s)
+        if (programs.submissions[s].folder->expected == Verdict::accepted)
+            for (const CaseRun& run : j.runs[s])
+                if (run.judged) slowest = std::max(slowest, run.time);
+    const double kattis = std::max(1.0, std::ceil(seconds(slowest) * facts.kattis_multiplier));
+    if (kattis == facts.time_limit) return "";
+    return "Kattis sets the time limit itself, " + number_shown(facts.kattis_multiplier) + " times the slowest accepted submission's " + seconds_shown(seconds(slowest)) +
+           ", rounded up: " + seconds_shown(kattis) + ", not .timelimit's " + seconds_shown(facts.time_limit) +
+           ", which DOMjudge and the other packages use";
+}

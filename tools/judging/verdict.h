@@ -1,0 +1,24 @@
+// A judge's verdict on one run of a submission, and what each submission
+// folder of the package format asks of the runs of the submissions in it.
+#pragma once
+
+#include <array>
+#include <string>
+
+enum class Verdict { accepted, wrong_answer, time_limit, run_time_error };
+
+// As messages and reports say it: "wrong answer", "over the time limit", ...
+std::string verdict_name(Verdict verdict);
+
+struct SubmissionFolder {
+    const char* path;  // in the problem's folder
+    Verdict expected;  // every case must get this verdict, or be accepted, and one must get it
+};
+
+// The four folders, in the order in which they are judged and reported.
+inline constexpr std::array<SubmissionFolder, 4> kSubmissionFolders{{
+    {"submissions/accepted", Verdict::accepted},
+    {"submissions/wrong_answer", Verdict::wrong_answer},
+    {"submissions/time_limit_exceeded", Verdict::time_limit},
+    {"submissions/run_time_error", Verdict::run_time_error},
+}};
