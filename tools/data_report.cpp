@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <exception>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -32,24 +33,31 @@ void say(const std::string& line) {
     std::fprintf(stderr, "data_report: %s\n", line.c_str());
 }
 
-// "rejected by cases 1 2", with the verdicts other than a wrong answer named.
+std::string case_list(const std::vector<int>& cases) {
+    std::string list = cases.size() == 1 ? "case" : "cases";
+    for (const int k : cases) list += " " + std::to_string(k);
+    return list;
+}
+
+// "rejected by cases 1 2", with the cases of each verdict other than a wrong
+// answer named: "(run-time error on case 2)".
 std::string report_line(const std::string& name, const std::vector<DataCase>& data, const std::vector<CaseRun>& runs) {
     std::vector<int> rejecting;
-    std::string others;
+    std::map<Verdict, std::vector<int>> others;
     bool some_not_run = false;
     for (std::size_t i = 0; i < runs.size(); ++i) {
         some_not_run = some_not_run || !runs[i].judged;
         if (!runs[i].judged || runs[i].verdict == Verdict::accepted) continue;
         rejecting.push_back(data[i].k);
-        if (runs[i].verdict != Verdict::wrong_answer)
-            others += std::string(others.empty() ? "" : ", ") + verdict_name(runs[i].verdict) + " on case " +
-                      std::to_string(data[i].k);
+        if (runs[i].verdict != Verdict::wrong_answer) others[runs[i].verdict].push_back(data[i].k);
     }
     std::string line = name + ": ";
     if (rejecting.empty()) return line + "passes every case";
-    line += rejecting.size() == 1 ? "rejected by case" : "rejected by cases";
-    for (const int k : rejecting) line += " " + std::to_string(k);
-    if (!others.empty()) line += " (" + others + ")";
+    line += "rejected by " + case_list(rejecting);
+    std::string named;
+    for (const auto& [verdict, cases] : others)
+        named += (named.empty() ? "" : "; ") + verdict_name(verdict) + " on " + case_list(cases);
+    if (!named.empty()) line += " (" + named + ")";
     if (some_not_run) line += ", and not run on the rest";
     return line;
 }

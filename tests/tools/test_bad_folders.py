@@ -30,7 +30,7 @@ def missing_files(d: Path, build: Build) -> tuple[str, ...]:
 def changed_answer(d: Path, build: Build) -> tuple[str, ...]:
     answer = int((build.data / ".12.out").read_text())
     (d / ".12.out").write_text(str(answer + 1))
-    return (f'/.12.out: holds "{answer + 1}", but the model solution answers {answer}',)
+    return (f'/.12.out: holds "{answer + 1}", but submissions/accepted/model.cpp answers {answer}',)
 
 
 def invalid_input(d: Path, build: Build) -> tuple[str, ...]:

@@ -1,14 +1,16 @@
 """The tools run the programs of the problem's folder as it is now, compiled
 from the very sources that the package ships, and of any copy that --problem
-names. Each row edits a copy: an edited validator or model is the one that
-judges (status 1); a source that does not compile is named with the
-compiler's message, and a submission that never ends is stopped at the CPU
-time limit and named, never blamed on the data (status 2). A statement that
-names the problem otherwise than problem.yaml, or does not render, is
-refused, as is secret data in the problem's folder; new limits in their one
-place reach every package and the PDF; a submission that writes without end
-is stopped at the output limit, and what a submission starts in a session of
-its own dies with the run."""
+names, and judge every submission as its folder says, as the judges'
+checkers do. Each row edits a copy and says what the tools must then do:
+an edited validator or model is the one that judges; a submission that its
+folder does not allow (a wrong verdict, none of the folder's own, a time too
+close to the limit, past the memory limit) refuses the package with status
+1; a source that does not compile, or in a language the tools do not run,
+is named (status 2). A statement that names the problem otherwise than
+problem.yaml, or does not render, is refused; hand-made secret cases are
+judged and packaged; new limits in their one place reach every package and
+the PDF; what a submission starts in a session of its own dies with the run,
+and what it writes stays in its own folder."""
 
 from __future__ import annotations
 
@@ -36,14 +38,97 @@ def write(copy: Path, file: str, text: str) -> None:
     (copy / file).write_text(text)
 
 
+# The model in Python, as the judges run it.
+PYTHON_MODEL = """import sys
+t = sys.stdin.read().split()
+a, b = int(t[0]), int(t[1])
+x, y = [int(v) for v in t[2:2 + a]], [int(v) for v in t[2 + a:2 + a + b]]
+low, high = (max(x), min(y)) if max(x) <= min(y) else (max(y), min(x))
+print(high - low - 1 if high - low > 1 else -1)
+"""
+
+
+def model_with(copy: Path, on_first_sample: str) -> str:
+    """The model's source, doing ON_FIRST_SAMPLE (C++ statements) first when
+    its input is the first sample's: a cost paid once, as the samples are
+    judged first."""
+    sample = (copy / "data/sample/1.in").read_text().replace("\n", "\\n")
+    model = (copy / "submissions/accepted/model.cpp").read_text()
+    prelude = f"""#include <ctime>
+#include <iterator>
+#include <sstream>
+#include <string>
+// Busy for MS milliseconds of CPU time.
+[[maybe_unused]] static void spin(long ms) {{
+    const std::clock_t end = std::clock() + ms * (CLOCKS_PER_SEC / 1000);
+    while (std::clock() < end) {{
+    }}
+}}
+"""
+    start = f"""int main() {{
+    const std::string input{{std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>()}};
+    static std::istringstream again(input);
+    std::cin.rdbuf(again.rdbuf());
+    if (input == "{sample}") {{
+        {on_first_sample}
+    }}"""
+    assert "int main() {" in model
+    return prelude + model.replace("int main() {", start)
+
+
+def add(file: str, source: Callable[[Path], str]) -> Callable[[Path, Build], None]:
+    return lambda copy, build: write(copy, file, source(copy))
+
+
+def spinning(ms: int) -> Callable[[Path], str]:
+    return lambda copy: model_with(copy, f"spin({ms});")
+
+
+def model_copy(copy: Path) -> str:
+    return (copy / "submissions/accepted/model.cpp").read_text()
+
+
+def wrong_copy(name: str) -> Callable[[Path], str]:
+    return lambda copy: (copy / f"submissions/wrong_answer/{name}.cpp").read_text()
+
+
+# Touches 1,600 MiB, past the problem's 1,024 MiB.
+MEMORY_HOG = ("std::vector<char> hog(std::size_t{1600} << 20U); "
+              "for (std::size_t i = 0; i < hog.size(); i += 4096) hog[i] = 1; "
+              "if (hog[4096] != 1) return 3;")
+
+
+def hand_made_case(copy: Path, build: Build) -> None:
+    write(copy, "data/secret/17-tiny.in", "1 1\n1\n2\n")
+    write(copy, "data/secret/17-tiny.ans", "-1\n")
+
+
+def expect_hand_made_case(build: Build, out: Path) -> None:
+    for package in ("legacy/between", "2025-09/between"):
+        assert (out / package / "data/secret/17-tiny.in").read_text() == "1 1\n1\n2\n"
+    if build.pdf:
+        cases = len(list(build.problem.glob("data/sample/*.in"))) + build.cases + 1
+        task = (out / "cms/between/task.yaml").read_text()
+        assert f"\nn_input: {cases}\n" in task, task
+        assert (out / f"cms/between/input/input{cases - 1}.txt").read_text() == "1 1\n1\n2\n"
+
+
+def writes_beside(copy: Path, build: Build) -> None:
+    write(copy, "submissions/wrong_answer/writes.cpp", """#include <cstdio>
+int main() {
+    if (std::FILE* f = std::fopen("stray.txt", "w")) std::fclose(f);
+    std::puts("12345");
+}
+""")
+
+
+def expect_nothing_stray(build: Build, out: Path) -> None:
+    assert not (Path.cwd() / "stray.txt").exists(), "a submission wrote into the tool's current folder"
+
+
 def new_limits(copy: Path, build: Build) -> None:
     replace(copy, "problem.yaml", "memory: 1024", "memory: 2048")
     write(copy, ".timelimit", "2\n")
-
-
-def secret_data(copy: Path, build: Build) -> None:
-    write(copy, "data/secret/99.in", "1 1\n1\n2\n")
-    write(copy, "data/secret/99.ans", "-1\n")
 
 
 def chatty_submission(copy: Path, build: Build) -> None:
@@ -75,8 +160,7 @@ int main() {
 
 def looping_submission(copy: Path, build: Build) -> None:
     # It loops on one case only, as a loop on every case would hold every core
-    # for the whole time limit, and ignores the signal that comes at the
-    # limit, so that only the kill after it can stop it.
+    # for the whole time limit, and ignores SIGXCPU.
     case = (build.data / f".{build.cases}.in").read_text().replace("\r", "").replace("\n", "\\n")
     write(copy, "submissions/wrong_answer/loops.cpp", f"""#include <csignal>
 #include <iostream>
@@ -127,26 +211,74 @@ EDITS = {
                                1, ("rejected by the input validator",)),
     "wrong_model": Edit(edit("submissions/accepted/model.cpp", "(count > 0 ? count : -1)",
                              "(count > 0 ? count + 1 : -1)"),
-                        1, ("but the model solution answers",), report_too=False),
+                        1, ("but submissions/accepted/model.cpp answers",), report_too=False),
     "broken_source": Edit(edit("submissions/wrong_answer/off_by_one.cpp", "int main() {", "int main() { not C++;"),
                           2, ("{copy}/submissions/wrong_answer/off_by_one.cpp does not compile", "not C++")),
-    # Stopped at either limit: on a host loaded past its cores the loop can get
-    # under 4 s of CPU in the 10 s of wall time. Which limit is told apart, for
-    # a loop that ignores SIGXCPU too, in RunProgram.StopsAtEitherTimeLimitAndSaysWhich.
-    "looping_submission": Edit(looping_submission, 2, (
-        "submissions/wrong_answer/loops.cpp fails on {data}/.{cases}.in: stopped at the ",)),
+    "looping_submission": Edit(looping_submission, 1, (
+        "submissions/wrong_answer/loops.cpp gets over the time limit on {data}/.{cases}.in",
+        "a submission in wrong_answer/ may get only accepted or wrong answer"), report_too=False),
     "renamed_statement": Edit(edit("problem_statement/problem.en.tex", "\\problemname{Between the Groups}",
                                    "\\problemname{Between Groups}"),
                               2, ('\\problemname says "Between Groups", '
                                   'but problem.yaml names the problem "Between the Groups"',), report_too=False),
-    "new_limits": Edit(new_limits, 0, ("wrote legacy/between/",), then=expect_new_limits),
-    "secret_data_in_the_problem": Edit(secret_data, 2, ("data/secret/99.ans: make_problem makes data/secret/ itself",),
-                                       report_too=False),
-    "chatty_submission": Edit(chatty_submission, 2,
-                              ("submissions/wrong_answer/chatty.cpp fails on ", "more than the output limit")),
+    "new_limits": Edit(new_limits, 0, ("wrote legacy/between/", "Kattis sets the time limit itself", "not .timelimit's 2 s"),
+                       then=expect_new_limits),
+    "chatty_submission": Edit(chatty_submission, 1, (
+        "submissions/wrong_answer/chatty.cpp gets run-time error on ", "more than the output limit"),
+        report_too=False),
     "escaping_submission": Edit(escaping_submission, 0, ("wrote legacy/between/",), then=expect_no_escapee),
     "broken_statement": Edit(edit("problem_statement/problem.en.tex", "\\section*{Input}", "\\undefinedcommand"),
                              2, ("problem.en.tex does not render", "Undefined control sequence"), report_too=False),
+    # Submissions that do what their folder says, and ones that do not, in both languages.
+    "second_accepted": Edit(add("submissions/accepted/second.cpp", model_copy), 0, ("wrote legacy/between/",)),
+    "accepted_but_wrong": Edit(add("submissions/accepted/second.cpp", wrong_copy("off_by_one")), 1, (
+        "submissions/accepted/second.cpp gets wrong answer on {copy}/data/sample/1.in (answers 2, where",
+        "a submission in accepted/ must be accepted on every case"), report_too=False),
+    "python_submissions": Edit(lambda copy, build: (
+        write(copy, "submissions/accepted/sol.py", PYTHON_MODEL),
+        write(copy, "submissions/wrong_answer/zero.py", "print(0)\n")), 0,
+        ("the Python submissions run with ", "wrote legacy/between/")),
+    "python_accepted_but_wrong": Edit(add("submissions/accepted/zero.py", lambda copy: "print(0)\n"), 1, (
+        "submissions/accepted/zero.py gets wrong answer on",), report_too=False),
+    "python_wrong_answer_that_passes": Edit(add("submissions/wrong_answer/right.py", lambda copy: PYTHON_MODEL), 1, (
+        "submissions/wrong_answer/right.py passes every case and sample",), report_too=False),
+    "time_limit_submission": Edit(add("submissions/time_limit_exceeded/slow.cpp", spinning(3000)), 0,
+                                  ("wrote legacy/between/",)),
+    "time_limit_submission_that_is_fast": Edit(add("submissions/time_limit_exceeded/fast.cpp", model_copy), 1, (
+        "submissions/time_limit_exceeded/fast.cpp is accepted on every case, but a submission in "
+        "time_limit_exceeded/ may get only accepted or over the time limit",), report_too=False),
+    "time_limit_submission_too_close": Edit(add("submissions/time_limit_exceeded/close.cpp", spinning(1200)), 1, (
+        "submissions/time_limit_exceeded/close.cpp goes over the time limit only by a little",
+        "must take at least 1.5 s on some case"), report_too=False),
+    "slow_model": Edit(add("submissions/accepted/model.cpp", spinning(1600)), 1, (
+        "submissions/accepted/model.cpp gets over the time limit on {copy}/data/sample/1.in (",),
+        report_too=False),
+    "accepted_too_close": Edit(add("submissions/accepted/second.cpp", spinning(700)), 1, (
+        "submissions/accepted/second.cpp takes 0.7", "too close to the time limit of 1 s",
+        "may take at most 0.5 s"), report_too=False),
+    "run_time_error_submission": Edit(add("submissions/run_time_error/crash.cpp",
+                                          lambda copy: "#include <cstdlib>\nint main() { std::abort(); }\n"), 0,
+                                      ("wrote legacy/between/",)),
+    "run_time_error_submission_that_is_right": Edit(add("submissions/run_time_error/fine.cpp", model_copy), 1, (
+        "submissions/run_time_error/fine.cpp is accepted on every case",), report_too=False),
+    "past_the_memory_limit": Edit(add("submissions/run_time_error/hog.cpp",
+                                      lambda copy: model_with(copy, MEMORY_HOG)), 0, ("wrote legacy/between/",)),
+    "model_past_the_memory_limit": Edit(add("submissions/accepted/model.cpp",
+                                            lambda copy: model_with(copy, MEMORY_HOG)), 1, (
+        "submissions/accepted/model.cpp gets run-time error on {copy}/data/sample/1.in",), report_too=False),
+    "writes_beside_itself": Edit(writes_beside, 0, ("wrote legacy/between/",), then=expect_nothing_stray),
+    "unknown_language": Edit(add("submissions/accepted/Sol.java", lambda copy: "class Sol {}\n"), 2, (
+        "submissions/accepted/Sol.java: not in a language that the tools run: C++",)),
+    "submission_of_several_files": Edit(add("submissions/accepted/two/main.cpp", model_copy), 2, (
+        "submissions/accepted/two/: a submission of several files",)),
+    "hand_made_case": Edit(hand_made_case, 0, ("and 1 hand-made secret case beside it",),
+                           then=expect_hand_made_case),
+    "hand_made_case_named_as_generated": Edit(lambda copy, build: (
+        write(copy, "data/secret/03.in", "1 1\n1\n2\n"), write(copy, "data/secret/03.ans", "-1\n")), 2, (
+        "data/secret/03.in: has the name of the generated case 03",), report_too=False),
+    "hand_made_case_with_a_wrong_answer": Edit(lambda copy, build: (
+        write(copy, "data/secret/extra.in", "1 1\n1\n2\n"), write(copy, "data/secret/extra.ans", "5\n")), 1, (
+        'data/secret/extra.ans: holds "5", but submissions/accepted/model.cpp answers -1',), report_too=False),
 }
 
 

@@ -228,7 +228,7 @@ def test_verify_catches(build: Build, work: Path) -> None:
                                   "no_minus_one.cpp passes every case"),
         "answer_without_line_end": ("data/secret/01.ans", b"34", "data/secret/01.ans: does not end with a line end"),
         "carriage_return": ("data/sample/1.in", b"1 2\r\n7\r\n9 12\r\n", "data/sample/1.in: holds a carriage return"),
-        "wrong_answer_file": ("data/sample/1.ans", b"35\n", "the model solution answers 1"),
+        "wrong_answer_file": ("data/sample/1.ans", b"35\n", "but submissions/accepted/model.cpp answers 1"),
     }
     got = {}
     for name, (target, text, says) in faults.items():

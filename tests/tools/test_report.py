@@ -9,8 +9,9 @@ from pathlib import Path
 
 import pytest
 
-from helpers import DATA_SETS, Build, Run, copy_data, needs, outcome
+from helpers import DATA_SETS, Build, Run, copy_data, copy_problem, needs, outcome
 from readme_report import readme_report
+from test_edited_copy import PYTHON_MODEL
 
 
 def solutions(build: Build) -> list[str]:
@@ -84,3 +85,33 @@ def test_unreadable(build: Build, work: Path) -> None:
     for folder, culprits in ((work / "missing", [str(work / "missing")]), (broken, [".7.in", ".5.in"])):
         run = build.data_report(folder)
         assert outcome(run, culprits) == (1, "", []), run.err
+
+
+@pytest.mark.ctest("report.other_submissions")
+@needs("clean_data")
+def test_other_submissions(build: Build, work: Path) -> None:
+    """Each submission beyond the model and the C++ wrong answers gets a line
+    in the same form: the accepted and the wrong answers by name, those of
+    the other folders under their folder, with the verdicts that are not a
+    wrong answer named; a time-limit submission stops at its first overrun."""
+    copy = copy_problem(build, work / "problem")
+    sources = {
+        "accepted/sol.py": PYTHON_MODEL,
+        "wrong_answer/zero.py": "print(0)\n",
+        "time_limit_exceeded/loops.cpp": "int main() {\n    for (;;) {\n    }\n}\n",
+        "run_time_error/crash.cpp": "#include <cstdlib>\nint main() { std::abort(); }\n",
+    }
+    for path, text in sources.items():
+        (copy / "submissions" / path).parent.mkdir(parents=True, exist_ok=True)
+        (copy / "submissions" / path).write_text(text)
+    run = build.data_report("--problem", copy, build.data)
+    every = " ".join(str(k) for k in range(1, build.cases + 1))
+    lines = run.out.splitlines()
+    assert run.status == 0, run.err
+    assert lines[:2] == ["model: passes every case", "sol: passes every case"], run.out
+    assert f"zero: rejected by cases {every}" in lines, run.out
+    assert lines[-2:] == [
+        "time_limit_exceeded/loops: rejected by case 1 (over the time limit on case 1), and not run on the rest",
+        f"run_time_error/crash: rejected by cases {every} (run-time error on cases {every})",
+    ], run.out
+    assert "the Python submissions run with " in run.err
