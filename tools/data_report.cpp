@@ -90,7 +90,8 @@ int report(const std::string& problem_dir, const std::string& dir) {
         const Submission& sub = programs.submissions[s];
         const bool plain = sub.folder->expected == Verdict::accepted || sub.folder->expected == Verdict::wrong_answer;
         const std::string name =
-            plain ? sub.program.name : std::filesystem::path(sub.folder->path).filename().string() + "/" + sub.program.name;
+            plain ? sub.program.name
+                  : std::filesystem::path(sub.folder->path).filename().string() + "/" + sub.program.name;
         const std::string line = report_line(name, data.cases, j.runs[s]);
         std::printf("%s\n", line.c_str());
         if (sub.folder->expected == Verdict::accepted)

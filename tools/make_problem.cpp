@@ -74,18 +74,19 @@ std::vector<TestCase> hand_made_cases(const ProblemFolder& problem, const std::v
 std::vector<TestCase> judged_order(const std::vector<TestCase>& samples, const std::string& data_dir,
                                    const std::vector<DataCase>& generated, const std::vector<TestCase>& hand_made) {
     std::vector<std::pair<std::string, TestCase>> secret;
+    secret.reserve(generated.size() + hand_made.size());
     for (const DataCase& c : generated) secret.emplace_back(case_name(c.k), test_case(data_dir, c));
     for (const TestCase& c : hand_made) secret.emplace_back(std::filesystem::path(c.input_file).stem().string(), c);
     std::stable_sort(secret.begin(), secret.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     std::vector<TestCase> cases = samples;
+    cases.reserve(samples.size() + secret.size());
     for (auto& [name, c] : secret) cases.push_back(std::move(c));
     return cases;
 }
 
 std::string beside(std::size_t hand_made) {
     if (hand_made == 0) return "";
-    return ", and " + std::to_string(hand_made) + " hand-made secret case" + (hand_made == 1 ? "" : "s") +
-           " beside it";
+    return ", and " + std::to_string(hand_made) + " hand-made secret case" + (hand_made == 1 ? "" : "s") + " beside it";
 }
 
 int make_problem(const std::string& problem_dir, const std::string& data_dir, const std::string& out_dir) {

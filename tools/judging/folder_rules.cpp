@@ -89,7 +89,8 @@ std::string submission_fault(const std::vector<TestCase>& cases, const Submissio
 }  // namespace
 
 std::string number_shown(double value) {
-    std::array<char, 32> text{};
+    constexpr std::size_t kDigits = 32;
+    std::array<char, kDigits> text{};
     std::snprintf(text.data(), text.size(), "%.2f", value);
     std::string number = text.data();
     while (number.back() == '0') number.pop_back();
@@ -135,7 +136,8 @@ std::string kattis_time_limit(const ProblemPrograms& programs, const Judgement& 
                 if (run.judged) slowest = std::max(slowest, run.time);
     const double kattis = std::max(1.0, std::ceil(seconds(slowest) * facts.kattis_multiplier));
     if (kattis == facts.time_limit) return "";
-    return "Kattis sets the time limit itself, " + number_shown(facts.kattis_multiplier) + " times the slowest accepted submission's " + seconds_shown(seconds(slowest)) +
+    return "Kattis sets the time limit itself, " + number_shown(facts.kattis_multiplier) +
+           " times the slowest accepted submission's " + seconds_shown(seconds(slowest)) +
            ", rounded up: " + seconds_shown(kattis) + ", not .timelimit's " + seconds_shown(facts.time_limit) +
            ", which DOMjudge and the other packages use";
 }

@@ -28,4 +28,4 @@ std::string kattis_time_limit(const ProblemPrograms& programs, const Judgement& 
 
 // "1.5", "0.25": a number as messages show it, to two places; and a time, "1.5 s".
 std::string number_shown(double value);
-std::string seconds_shown(double seconds);
+std::string seconds_shown(double value);

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <cmath>
 #include <exception>
 #include <filesystem>
 #include <functional>
@@ -86,13 +85,13 @@ private:
 };
 
 std::chrono::milliseconds seconds_to_ms(double seconds) {
-    return std::chrono::milliseconds(static_cast<long long>(std::ceil(seconds * 1000)));
+    return std::chrono::ceil<std::chrono::milliseconds>(std::chrono::duration<double>(seconds));
 }
 
 std::string seconds_text(std::chrono::milliseconds time) {
     std::ostringstream text;
     text.precision(2);
-    text << std::fixed << static_cast<double>(time.count()) / 1000 << " s";
+    text << std::fixed << std::chrono::duration<double>(time).count() << " s";
     return text.str();
 }
 
@@ -103,10 +102,9 @@ CaseRun verdict_on(const ProgramRun& run, const TestCase& c, const JudgingFacts&
     result.past_margin = stopped || run.cpu_used >= margin;
     if (stopped || run.cpu_used > seconds_to_ms(facts.time_limit)) {
         result.verdict = Verdict::time_limit;
-        result.detail = run.end == ProgramRun::End::wall_time_out ? "stopped at the wall time limit"
-                        : run.end == ProgramRun::End::cpu_time_out
-                            ? "stopped after " + seconds_text(run.cpu_used)
-                            : seconds_text(run.cpu_used);
+        result.detail = seconds_text(run.cpu_used);
+        if (run.end == ProgramRun::End::cpu_time_out) result.detail = "stopped after " + result.detail;
+        if (run.end == ProgramRun::End::wall_time_out) result.detail = "stopped at the wall time limit";
     } else if (!run.exited_with(0)) {
         result.verdict = Verdict::run_time_error;
         result.detail = run.how_it_ended();

@@ -52,7 +52,7 @@ struct CaseRun {
 };
 
 struct Judgement {
-    std::vector<std::string> rejections;  // per case: why the validator rejects its input, or empty
+    std::vector<std::string> rejections;     // per case: why the validator rejects its input, or empty
     std::vector<std::vector<CaseRun>> runs;  // per submission, per case
 };
 

@@ -48,6 +48,7 @@ std::string python_interpreter() {
         const std::string found = find_program(name);
         if (!found.empty()) return found;
     }
-    throw ToolFault("cannot run the Python submissions: neither pypy3 nor python3 is installed "
-                    "(Debian: apt-get install pypy3)");
+    throw ToolFault(
+        "cannot run the Python submissions: neither pypy3 nor python3 is installed "
+        "(Debian: apt-get install pypy3)");
 }

@@ -146,7 +146,8 @@ bool keep_only(std::array<int, 4> fds) {
         const int signal = WTERMSIG(report.status);
         report.at_cpu_limit = signal == SIGXCPU || (signal == SIGKILL && past_half) ? 1 : 0;
     }
-    report.cpu_us = (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1000000L + usage.ru_utime.tv_usec + usage.ru_stime.tv_usec;
+    report.cpu_us =
+        (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1000000L + usage.ru_utime.tv_usec + usage.ru_stime.tv_usec;
     const ssize_t n = write(kReportFd, &report, sizeof report);
     (void)n;  // if even this fails, the tool hears nothing and says so
     _exit(0);

@@ -12,7 +12,7 @@
 
 struct RunLimits {
     std::chrono::milliseconds wall_time;
-    std::size_t output_bytes;       // for standard output and standard error each
+    std::size_t output_bytes;            // for standard output and standard error each
     std::chrono::milliseconds cpu_time;  // of the program itself (each process it starts has its own), or 0 for none
     std::size_t memory_bytes = 0;
     std::size_t file_bytes = 0;

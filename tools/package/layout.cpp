@@ -49,9 +49,9 @@ std::vector<ZipMember> under(const std::string& prefix, std::vector<ZipMember> f
 // The secret cases, generated and hand-made, by name, as the judges take them.
 std::vector<TestCase> secret_by_name(const std::vector<DataCase>& cases, const std::vector<TestCase>& hand_made) {
     std::vector<std::pair<std::string, TestCase>> named;
-    for (const DataCase& c : cases) named.push_back({case_name(c.k), {"", "", c.input, c.answer + "\n"}});
-    for (const TestCase& c : hand_made)
-        named.push_back({std::filesystem::path(c.input_file).stem().string(), c});
+    named.reserve(cases.size() + hand_made.size());
+    for (const DataCase& c : cases) named.emplace_back(case_name(c.k), TestCase{"", "", c.input, c.answer + "\n"});
+    for (const TestCase& c : hand_made) named.emplace_back(std::filesystem::path(c.input_file).stem().string(), c);
     std::sort(named.begin(), named.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     std::vector<TestCase> secret;
     secret.reserve(named.size());
