@@ -17,6 +17,7 @@
 
 #include "common/exit_status.h"
 #include "input/problem_folder.h"
+#include "judging/invalid_inputs.h"
 #include "judging/judging.h"
 #include "judging/scratch_folder.h"
 
@@ -60,6 +61,7 @@ int check(const std::string& dir) {
     const ProblemFolder package = read_problem_folder(dir);
     std::vector<std::string> faults = text_faults(package);
     std::vector<TestCase> cases = cases_in(package, kSampleFolder, faults);
+    const std::vector<InvalidInput> invalid = invalid_inputs(package, cases, faults);
     const std::vector<TestCase> secret = cases_in(package, kSecretFolder, faults);
     if (secret.empty()) faults.push_back(dir + ": has no case in " + kSecretFolder);
     cases.insert(cases.end(), secret.begin(), secret.end());
@@ -68,6 +70,11 @@ int check(const std::string& dir) {
     const ProblemPrograms programs = build_programs(package, scratch);
     const Judgement j = judge(programs, cases);
     for (const std::string& fault : judged_faults(cases, programs, j)) faults.push_back(fault);
+    scratch.make_folder("invalid_input");
+    for (const std::string& fault :
+         accepted_invalid_inputs(programs.validator.binary, programs.validator.source, invalid, kInvalidInputLimits,
+                                 scratch.path() + "/invalid_input"))
+        faults.push_back(fault);
 
     for (const std::string& fault : faults) say(fault);
     if (!faults.empty()) return kStatusDataFault;

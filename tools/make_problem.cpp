@@ -23,6 +23,7 @@
 #include "input/data_set.h"
 #include "input/problem_facts.h"
 #include "input/problem_folder.h"
+#include "judging/invalid_inputs.h"
 #include "judging/judging.h"
 #include "judging/scratch_folder.h"
 #include "package/layout.h"
@@ -69,6 +70,11 @@ int make_problem(const std::string& problem_dir, const std::string& data_dir, co
     const ProblemPrograms programs = build_programs(problem, scratch);
     const Judgement judgement = judge(programs, cases);
     for (const std::string& fault : judged_faults(cases, programs, judgement)) faults.push_back(fault);
+    scratch.make_folder("invalid_input");
+    for (const std::string& fault : accepted_invalid_inputs(programs.validator.binary, programs.validator.source,
+                                                            invalid_inputs(problem, samples, faults),
+                                                            kInvalidInputLimits, scratch.path() + "/invalid_input"))
+        faults.push_back(fault);
     if (!faults.empty()) {
         for (const std::string& fault : faults) say(fault);
         say("no package written");

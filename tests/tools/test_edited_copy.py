@@ -5,7 +5,9 @@ judges (status 1); a source that does not compile is named with the
 compiler's message, and a submission that never ends is stopped at the CPU
 time limit and named, never blamed on the data (status 2). A statement that
 names the problem otherwise than problem.yaml, or does not render, is
-refused, as is secret data in the problem's folder; new limits in their one
+refused, as is secret data in the problem's folder, and so is a validator
+that accepts an input that no valid input can be, the setter's own in
+data/invalid_input/ or one made from a sample; new limits in their one
 place reach every package and the PDF; a submission that writes without end
 is stopped at the output limit, and what a submission starts in a session of
 its own dies with the run."""
@@ -139,6 +141,14 @@ EDITS = {
                                    "\\problemname{Between Groups}"),
                               2, ('\\problemname says "Between Groups", '
                                   'but problem.yaml names the problem "Between the Groups"',), report_too=False),
+    # Only make_problem and check_package try the validator on invalid inputs.
+    "validator_accepts_all": Edit(edit("input_validators/validate.cpp", "int main() {", "int main() {\n    return 42;"),
+                                  1, ("input_validators/validate.cpp accepts {copy}/data/invalid_input/size_zero.in, ",
+                                      "accepts {copy}/data/sample/1.in with a leading zero, "),
+                                  report_too=False),
+    "valid_invalid_input": Edit(lambda copy, build: write(copy, "data/invalid_input/valid.in", "1 1\n1\n2\n"),
+                                1, ("accepts {copy}/data/invalid_input/valid.in, which no valid input can be",),
+                                report_too=False),
     "new_limits": Edit(new_limits, 0, ("wrote legacy/between/",), then=expect_new_limits),
     "secret_data_in_the_problem": Edit(secret_data, 2, ("data/secret/99.ans: make_problem makes data/secret/ itself",),
                                        report_too=False),
