@@ -19,6 +19,7 @@
 #include "input/problem_facts.h"
 #include "input/problem_folder.h"
 #include "judging/folder_rules.h"
+#include "judging/invalid_inputs.h"
 #include "judging/judging.h"
 #include "judging/scratch_folder.h"
 
@@ -62,6 +63,7 @@ int check(const std::string& dir) {
     const ProblemFolder package = read_problem_folder(dir);
     std::vector<std::string> faults = text_faults(package);
     std::vector<TestCase> cases = cases_in(package, kSampleFolder, faults);
+    const std::vector<InvalidInput> invalid = invalid_inputs(package, cases, faults);
     const std::vector<TestCase> secret = cases_in(package, kSecretFolder, faults);
     if (secret.empty()) faults.push_back(dir + ": has no case in " + kSecretFolder);
     cases.insert(cases.end(), secret.begin(), secret.end());
@@ -72,6 +74,11 @@ int check(const std::string& dir) {
     if (!programs.python.empty()) say("the Python submissions run with " + programs.python);
     const Judgement j = judge(programs, cases, limits, scratch);
     for (const std::string& fault : judged_faults(cases, programs, j, limits)) faults.push_back(fault);
+    scratch.make_folder("invalid_input");
+    for (const std::string& fault :
+         accepted_invalid_inputs(programs.validator.binary, programs.validator.source, invalid,
+                                 validator_limits(limits), scratch.path() + "/invalid_input"))
+        faults.push_back(fault);
 
     for (const std::string& fault : faults) say(fault);
     if (!faults.empty()) return kStatusDataFault;

@@ -28,6 +28,7 @@
 #include "input/problem_facts.h"
 #include "input/problem_folder.h"
 #include "judging/folder_rules.h"
+#include "judging/invalid_inputs.h"
 #include "judging/judging.h"
 #include "judging/scratch_folder.h"
 #include "package/layout.h"
@@ -111,6 +112,11 @@ int make_problem(const std::string& problem_dir, const std::string& data_dir, co
     if (!programs.python.empty()) say("the Python submissions run with " + programs.python);
     const Judgement judgement = judge(programs, cases, limits, scratch);
     for (const std::string& fault : judged_faults(cases, programs, judgement, limits)) faults.push_back(fault);
+    scratch.make_folder("invalid_input");
+    for (const std::string& fault : accepted_invalid_inputs(
+             programs.validator.binary, programs.validator.source, invalid_inputs(problem, samples, faults),
+             validator_limits(limits), scratch.path() + "/invalid_input"))
+        faults.push_back(fault);
     if (!faults.empty()) {
         for (const std::string& fault : faults) say(fault);
         say("no package written");

@@ -10,7 +10,9 @@ is named (status 2). A statement that names the problem otherwise than
 problem.yaml, or does not render, is refused; hand-made secret cases are
 judged and packaged; new limits in their one place reach every package and
 the PDF; what a submission starts in a session of its own dies with the run,
-and what it writes stays in its own folder."""
+and what it writes stays in its own folder. A validator that accepts an
+input that no valid input can be, the setter's own in data/invalid_input/
+or one made from a sample, is refused."""
 
 from __future__ import annotations
 
@@ -221,6 +223,14 @@ EDITS = {
                                    "\\problemname{Between Groups}"),
                               2, ('\\problemname says "Between Groups", '
                                   'but problem.yaml names the problem "Between the Groups"',), report_too=False),
+    # Only make_problem and check_package try the validator on invalid inputs.
+    "validator_accepts_all": Edit(edit("input_validators/validate.cpp", "int main() {", "int main() {\n    return 42;"),
+                                  1, ("input_validators/validate.cpp accepts {copy}/data/invalid_input/size_zero.in, ",
+                                      "accepts {copy}/data/sample/1.in with a leading zero, "),
+                                  report_too=False),
+    "valid_invalid_input": Edit(lambda copy, build: write(copy, "data/invalid_input/valid.in", "1 1\n1\n2\n"),
+                                1, ("accepts {copy}/data/invalid_input/valid.in, which no valid input can be",),
+                                report_too=False),
     "new_limits": Edit(new_limits, 0, ("wrote legacy/between/", "Kattis sets the time limit itself", "not .timelimit's 2 s"),
                        then=expect_new_limits),
     "chatty_submission": Edit(chatty_submission, 1, (

@@ -1,11 +1,12 @@
 """make_problem packages a data set that gen wrote, and check_package finds
 each package sound and can fail.
 
-The legacy package is the problem's own folder plus the statement's PDF and
+The legacy package is the problem's own folder (but for data/invalid_input/,
+which only the 2025-09 format has) plus the statement's PDF and
 data/secret/NN.in and NN.ans, each input the text of its .k.in with "\\n" line
 ends and each answer that of its .k.out followed by "\\n". The 2025-09 package
-holds the same parts, with statement/ for problem_statement/, no PDF and no
-.timelimit, and a problem.yaml carrying the legacy one's facts and the time
+holds the same parts and data/invalid_input/, with statement/ for
+problem_statement/, no PDF and no .timelimit, and a problem.yaml carrying the legacy one's facts and the time
 limit. With the PDF, a CMS task holds the samples and the cases, and the
 facts in its task.yaml."""
 
@@ -23,6 +24,7 @@ from helpers import (THIS_BUILD, WINDOWS, Build, DataSet, expect, files_under, l
                      sets_up, sha256, tree_hashes)
 
 PDF = "problem_statement/problem.pdf"
+INVALID = "data/invalid_input/"  # the 2025-09 format's alone
 
 
 class Facts:
@@ -48,8 +50,10 @@ def yaml_lines(file: Path) -> list[str]:
 
 
 def problem_parts(build: Build) -> list[str]:
-    """The problem's own files, but for hidden ones (an editor's), and .timelimit."""
-    return sorted([*(f for f in files_under(build.problem) if not re.search(r"(^|/)\.", f)), ".timelimit"])
+    """The problem's own files that the legacy package holds: all but hidden
+    ones (an editor's) and the invalid inputs, and .timelimit."""
+    return sorted([*(f for f in files_under(build.problem)
+                     if not re.search(r"(^|/)\.", f) and not f.startswith(INVALID)), ".timelimit"])
 
 
 def case_files(build: Build, data_set: DataSet) -> dict[str, bytes]:
@@ -92,9 +96,13 @@ def expect_cases(build: Build, data_set: DataSet, package: Path) -> None:
 def expect_2025_09(build: Build, package: Path, current: Path) -> None:
     moved = {re.sub("^problem_statement/", "statement/", file): file
              for file in files_under(package) if file not in (".timelimit", PDF)}
-    assert files_under(current) == sorted(moved)
+    invalid = [f for f in files_under(build.problem) if f.startswith(INVALID)]
+    assert invalid, f"the problem's folder holds no {INVALID}, so nothing shows that it reaches this package alone"
+    assert not (package / INVALID).exists(), f"the legacy package holds {INVALID}"
+    assert files_under(current) == sorted([*moved, *invalid])
     assert [new for new, old in moved.items()
             if new != "problem.yaml" and sha256(current / new) != sha256(package / old)] == []
+    assert [f for f in invalid if sha256(current / f) != sha256(build.problem / f)] == []
 
     # Its problem.yaml carries the legacy one's facts, each once.
     facts = Facts(build)
@@ -221,7 +229,8 @@ def test_verify(build: Build, set_name: str) -> None:
 def test_verify_catches(build: Build, work: Path) -> None:
     """check_package must be able to fail: on a copy of a sound package with a
     file overwritten, it names the fault and exits 1."""
-    sound = build.sets[THIS_BUILD].package / "legacy/between"
+    packages = build.sets[THIS_BUILD].package
+    sound = packages / "legacy/between"
     faults = {  # a name: the file overwritten, its new bytes, what the check must say
         "accepted_wrong_answer": ("submissions/wrong_answer/no_minus_one.cpp",
                                   (sound / "submissions/accepted/model.cpp").read_bytes(),
@@ -229,11 +238,14 @@ def test_verify_catches(build: Build, work: Path) -> None:
         "answer_without_line_end": ("data/secret/01.ans", b"34", "data/secret/01.ans: does not end with a line end"),
         "carriage_return": ("data/sample/1.in", b"1 2\r\n7\r\n9 12\r\n", "data/sample/1.in: holds a carriage return"),
         "wrong_answer_file": ("data/sample/1.ans", b"35\n", "but submissions/accepted/model.cpp answers 1"),
+        # Only the 2025-09 package has a place for the setter's invalid inputs.
+        "valid_invalid_input": (f"{INVALID}size_zero.in", b"1 1\n1\n2\n",
+                                f"/{INVALID}size_zero.in, which no valid input can be"),
     }
     got = {}
     for name, (target, text, says) in faults.items():
         copy = work / name
-        shutil.copytree(sound, copy, symlinks=True)
+        shutil.copytree(packages / "2025-09/between" if target.startswith(INVALID) else sound, copy, symlinks=True)
         (copy / target).write_bytes(text)
         got[name] = outcome(build.check_package(copy), [says])
     assert got == {name: (1, "", []) for name in faults}

@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
@@ -16,6 +17,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <optional>
 #include <string>
 #include <thread>
@@ -23,6 +25,7 @@
 #include "common/exit_status.h"
 #include "common/sha256.h"
 #include "input/data_set.h"
+#include "judging/invalid_inputs.h"
 #include "judging/judging.h"
 #include "judging/process.h"
 #include "judging/scratch_folder.h"
@@ -66,6 +69,102 @@ TEST(Sha256, MatchesTheStandardsVectors) {
     // Two blocks: the padding no longer fits the first.
     EXPECT_EQ(sha256_hex("abcdbcdecdefdefgefghfghighijhijkijkljklmklmnlmnomnopnopq"),
               "248d6a61d20638b8e5c026930c3e6039a33ce45964ff2167f6ecedd419db06c1");
+}
+
+// The generic invalid inputs made from `sample` alone, by what was done to it.
+std::map<std::string, std::string> made_from(const std::string& sample) {
+    const std::string name = "p/data/sample/1.in";
+    std::map<std::string, std::string> made;
+    for (const InvalidInput& input : generic_invalid_inputs({{name, "p/data/sample/1.ans", sample, "1\n"}}))
+        if (input.name.rfind(name + " ", 0) == 0) made[input.name.substr(name.size() + 1)] = input.bytes;
+    return made;
+}
+
+TEST(InvalidInputs, EachKindChangesTheSampleAsItsNameSays) {
+    EXPECT_EQ(made_from("1 2\n7\n9 12\n"), (std::map<std::string, std::string>{
+                                               {"with a leading zero", "01 2\n7\n9 12\n"},
+                                               {"with a leading space", " 1 2\n7\n9 12\n"},
+                                               {"with a leading plus", "+1 2\n7\n9 12\n"},
+                                               {"with a line 42 after it", "1 2\n7\n9 12\n42\n"},
+                                               {"with a line hello after it", "1 2\n7\n9 12\nhello\n"},
+                                               {"with an extra line end", "1 2\n7\n9 12\n\n"},
+                                               {"with hello at the end of its last line", "1 2\n7\n9 12 hello\n"},
+                                               {"with 42 at the end of its last line", "1 2\n7\n9 12 42\n"},
+                                               {"with a space at the end of its last line", "1 2\n7\n9 12 \n"},
+                                               {"without its last line end", "1 2\n7\n9 12"},
+                                               {"with Windows line ends", "1 2\r\n7\r\n9 12\r\n"},
+                                           }));
+    // A kind is left out where it does not apply, and the case is swapped
+    // only where the letters are all of one case or in title case.
+    const struct {
+        const char* sample;
+        const char* kind;
+        std::optional<std::string> made;
+    } rows[] = {
+        {"1 2\n7\n9 12", "without its last line end", std::nullopt},
+        {"1 2\n7\n9 12", "with a space at the end of its last line", std::nullopt},
+        {"1 2\n7\n9 12", "with a line 42 after it", "1 2\n7\n9 1242\n"},
+        {"1 2\r\n7\r\n9 12\r\n", "with Windows line ends", std::nullopt},
+        {"1 2\n7\n9 12\n", "with its letters' case swapped", std::nullopt},
+        {"yes 3\n", "with its letters' case swapped", "YES 3\n"},
+        {"Yes No\n", "with its letters' case swapped", "yES nO\n"},
+        {"yEs\n", "with its letters' case swapped", std::nullopt},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(std::string(row.sample) + ", " + row.kind);
+        const std::map<std::string, std::string> made = made_from(row.sample);
+        const auto found = made.find(row.kind);
+        EXPECT_EQ(found == made.end() ? std::nullopt : std::optional<std::string>(found->second), row.made);
+    }
+}
+
+TEST(InvalidInputs, TheSetterOnesByPathThenTheGenericOnesButNoSample) {
+    // The second sample is the first with an extra line end, as no valid
+    // input could be: what is made equal to it is dropped, but not the
+    // setter's own copy of it. A fourth sample is not used.
+    const std::vector<TestCase> samples = {{"p/data/sample/1.in", "", "1 1\n1\n2\n", ""},
+                                           {"p/data/sample/2.in", "", "1 1\n1\n2\n\n", ""},
+                                           {"p/data/sample/3.in", "", "1 1\n3\n4\n", ""},
+                                           {"p/data/sample/4.in", "", "1 1\n5\n6\n", ""}};
+    const ProblemFolder problem{"p",
+                                {{"data/invalid_input/b.in", "b"},
+                                 {"data/invalid_input/bad name.in", ""},
+                                 {"data/invalid_input/copy.in", "1 1\n1\n2\n\n"},
+                                 {"data/invalid_input/group/a.in", "a"},
+                                 {"data/invalid_input/notes.txt", ""},
+                                 {"data/invalid_input/test_group.in", ""},
+                                 {"data/sample/1.in", "1 1\n1\n2\n"}}};
+    std::vector<std::string> faults;
+    const std::vector<InvalidInput> inputs = invalid_inputs(problem, samples, faults);
+    EXPECT_EQ(faults, (std::vector<std::string>{
+                          "p/data/invalid_input/bad name.in: a name that judges skip: each part must be letters, "
+                          "digits, _ . or -, not beginning with . or -",
+                          "p/data/invalid_input/notes.txt: not NAME.in, the only files that data/invalid_input/ holds",
+                          "p/data/invalid_input/test_group.in: a name that judges skip: test_group is the group's own",
+                      }));
+    ASSERT_GE(inputs.size(), 3U);
+    EXPECT_EQ(inputs[0].name, "p/data/invalid_input/b.in");
+    EXPECT_EQ(inputs[1].name, "p/data/invalid_input/copy.in");
+    EXPECT_EQ(inputs[2].name, "p/data/invalid_input/group/a.in");
+
+    std::size_t fixed = 0;
+    std::vector<std::string> made_from;
+    for (std::size_t i = 3; i < inputs.size(); ++i) {
+        SCOPED_TRACE(inputs[i].name);
+        for (const TestCase& sample : samples) EXPECT_NE(inputs[i].bytes, sample.input);
+        const std::size_t with = inputs[i].name.find(".in ");
+        if (with == std::string::npos)
+            ++fixed;
+        else if (std::find(made_from.begin(), made_from.end(), inputs[i].name.substr(0, with)) == made_from.end())
+            made_from.push_back(inputs[i].name.substr(0, with));
+    }
+    EXPECT_EQ(fixed, generic_invalid_inputs({}).size());  // once, whatever the samples
+    EXPECT_EQ(made_from, (std::vector<std::string>{"p/data/sample/1", "p/data/sample/2", "p/data/sample/3"}));
+    const auto named = [&](const std::string& name) {
+        return std::any_of(inputs.begin(), inputs.end(), [&](const InvalidInput& input) { return input.name == name; });
+    };
+    EXPECT_FALSE(named("p/data/sample/1.in with an extra line end"));
+    EXPECT_TRUE(named("p/data/sample/3.in with an extra line end"));
 }
 
 // Runs a shell script with a CPU time limit of one second, and the wall time limit given.
@@ -283,6 +382,31 @@ TEST_F(Scratch, AFullDiskInAProgramsWordsBlamesTmpdir) {
         {"model.cpp:3:14: error: expected ';' before '}' token", ""},
     };
     for (const auto& row : rows) EXPECT_EQ(scratch.out_of_room(row.said), row.blame) << row.said;
+}
+
+// The validator runs in the folder given, on each input: those it accepts
+// are named in order, and one that it neither accepts nor rejects stops the
+// run, named with how the validator ended and what it said.
+TEST_F(Scratch, AValidatorIsNamedForEachInvalidInputItAccepts) {
+    const fs::path validator = base_ / "validate";
+    std::ofstream(validator) << "#!/bin/sh\ncase \"$(cat)\" in\n  ok*) exit 42 ;;\n  crash*) pwd >&2; exit 3 ;;\n"
+                                "esac\nexit 43\n";
+    fs::permissions(validator, fs::perms::owner_all);
+    fs::create_directory(base_ / "run");
+    const RunLimits limits{std::chrono::seconds(10), 1U << 10U, std::chrono::seconds(1)};
+    const auto check = [&](const std::vector<InvalidInput>& inputs) {
+        return accepted_invalid_inputs(validator.string(), "v.cpp", inputs, limits, (base_ / "run").string());
+    };
+    EXPECT_EQ(check({{"first", "ok 1\n"}, {"second", "no\n"}, {"third", "ok\t\x7f\""}}),
+              (std::vector<std::string>{"v.cpp accepts first, which no valid input can be: \"ok 1\\n\"",
+                                        "v.cpp accepts third, which no valid input can be: \"ok\\x09\\x7f\\\"\""}));
+    EXPECT_EQ(check({{"none", "no"}}), std::vector<std::string>{});
+    try {
+        check({{"fine", "no"}, {"the crash", "crash"}});
+        ADD_FAILURE() << "a validator that exits 3 passed";
+    } catch (const ToolFault& e) {
+        EXPECT_EQ(std::string(e.what()), "v.cpp fails on the crash: exit status 3: " + (base_ / "run").string());
+    }
 }
 
 }  // namespace

@@ -29,6 +29,7 @@ inline constexpr const char* kStatementSource = "problem_statement/problem.en.te
 inline constexpr const char* kStatementPdf = "problem_statement/problem.pdf";  // made by make_problem
 inline constexpr const char* kSampleFolder = "data/sample";
 inline constexpr const char* kSecretFolder = "data/secret";
+inline constexpr const char* kInvalidInputFolder = "data/invalid_input";  // the 2025-09 format's only
 inline constexpr const char* kValidatorSource = "input_validators/validate.cpp";
 inline constexpr const char* kModelSource = "submissions/accepted/model.cpp";
 inline constexpr const char* kWrongAnswerFolder = "submissions/wrong_answer";

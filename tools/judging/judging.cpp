@@ -1,21 +1,17 @@
 #include "judging/judging.h"
 
-#include <algorithm>
 #include <atomic>
-#include <exception>
 #include <filesystem>
-#include <functional>
-#include <future>
 #include <map>
 #include <sstream>
 #include <system_error>
-#include <thread>
 
 #include "common/exit_status.h"
 #include "common/text.h"
 #include "judging/compile.h"
 #include "judging/languages.h"
 #include "judging/process.h"
+#include "judging/side_by_side.h"
 
 namespace fs = std::filesystem;
 
@@ -33,31 +29,6 @@ std::vector<std::string> tokens(const std::string& text) {
     std::vector<std::string> words;
     for (std::string word; in >> word;) words.push_back(word);
     return words;
-}
-
-// Runs `body(i)` for i in [0, n), several side by side, taken in order; after
-// an exception no new one starts, and the first, in order, is rethrown.
-void side_by_side(std::size_t n, const std::function<void(std::size_t)>& body) {
-    std::vector<std::exception_ptr> faults(n);
-    std::atomic<std::size_t> next{0};
-    std::atomic<bool> stop{false};
-    const auto worker = [&] {
-        for (std::size_t i = next++; i < n && !stop; i = next++) {
-            try {
-                body(i);
-            } catch (...) {
-                faults[i] = std::current_exception();
-                stop = true;
-            }
-        }
-    };
-    const std::size_t workers = std::min<std::size_t>(n, std::max(1U, std::thread::hardware_concurrency()));
-    std::vector<std::future<void>> running;
-    running.reserve(workers);
-    for (std::size_t w = 0; w < workers; ++w) running.push_back(std::async(std::launch::async, worker));
-    for (std::future<void>& r : running) r.get();
-    for (const std::exception_ptr& fault : faults)
-        if (fault) std::rethrow_exception(fault);
 }
 
 // Each run gets a new, empty folder of its own under the scratch folder, its
@@ -174,11 +145,15 @@ ProblemPrograms build_programs(const ProblemFolder& problem, const ScratchFolder
     return programs;
 }
 
+RunLimits validator_limits(const JudgingFacts& facts) {
+    return {kWallTime, kOutputCap, kValidatorCpu, facts.memory_mib * kMiB, kOutputCap};
+}
+
 Judgement judge(const ProblemPrograms& programs, const std::vector<TestCase>& cases, const JudgingFacts& facts,
                 const ScratchFolder& scratch) {
     RunFolders folders(scratch);
     const std::size_t memory = facts.memory_mib * kMiB;
-    const RunLimits validating{kWallTime, kOutputCap, kValidatorCpu, memory, kOutputCap};
+    const RunLimits validating = validator_limits(facts);
     // Stopped once past the margin that a time-limit submission must show.
     const std::chrono::milliseconds cpu = seconds_to_ms(facts.time_limit * facts.time_limit_to_tle);
     const RunLimits submitting{kWallTime + 2 * cpu, kOutputCap, cpu, memory, kOutputCap};

@@ -11,6 +11,7 @@
 #include "input/problem_facts.h"
 #include "input/problem_folder.h"
 #include "input/test_cases.h"
+#include "judging/process.h"
 #include "judging/scratch_folder.h"
 #include "judging/verdict.h"
 
@@ -63,6 +64,10 @@ struct Judgement {
 // above) or a program that cannot be started.
 Judgement judge(const ProblemPrograms& programs, const std::vector<TestCase>& cases, const JudgingFacts& facts,
                 const ScratchFolder& scratch);
+
+// How the validator runs: its memory limit is the problem's, its CPU time
+// far more than any validator needs, whatever the time limit.
+RunLimits validator_limits(const JudgingFacts& facts);
 
 // The default output validator's rule: the same tokens, with any white space
 // between and around them.

@@ -25,12 +25,14 @@ std::vector<ZipMember> secret_data(const std::vector<DataCase>& cases) {
     return data;
 }
 
-// The legacy package: the problem's folder as it is, the PDF and the data.
+// The legacy package: the problem's folder as it is (but for the 2025-09 format's
+// invalid inputs, which the legacy one has no place for), the PDF and the data.
 std::vector<ZipMember> legacy_package(const ProblemFolder& problem, const std::vector<ZipMember>& data,
                                       const std::string& pdf) {
     std::vector<ZipMember> files;
     files.reserve(problem.files.size() + 1 + data.size());
-    for (const ProblemFile& file : problem.files) files.push_back({file.path, file.bytes});
+    for (const ProblemFile& file : problem.files)
+        if (file.path.rfind(std::string(kInvalidInputFolder) + "/", 0) != 0) files.push_back({file.path, file.bytes});
     if (!pdf.empty()) files.push_back({kStatementPdf, pdf});
     files.insert(files.end(), data.begin(), data.end());
     return files;
