@@ -8,6 +8,8 @@
 #include "common/exit_status.h"
 #include "common/text.h"
 #include "judging/judging.h"
+#include "judging/process.h"
+#include "judging/side_by_side.h"
 
 namespace {
 
