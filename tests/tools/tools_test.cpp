@@ -17,10 +17,12 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <optional>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "common/exit_status.h"
 #include "common/sha256.h"
@@ -167,23 +169,89 @@ TEST(InvalidInputs, TheSetterOnesByPathThenTheGenericOnesButNoSample) {
     EXPECT_TRUE(named("p/data/sample/3.in with an extra line end"));
 }
 
-// Runs a shell script with a CPU time limit of one second, and the wall time limit given.
-ProgramRun shell(const std::string& script, std::chrono::milliseconds wall_time = std::chrono::seconds(10)) {
+constexpr RunLimits kShellLimits{std::chrono::seconds(10), 1U << 10U, std::chrono::seconds(1)};
+
+// Runs a shell script, by default with 1 s of CPU time and 10 s of wall time.
+ProgramRun shell(const std::string& script, const RunLimits& limits = kShellLimits, const std::string& cwd = "") {
     Command command;
     command.argv = {"/bin/sh", "-c", script};
-    return run_program(command, "", RunLimits{wall_time, 1U << 10U, std::chrono::seconds(1)});
+    command.cwd = cwd;
+    return run_program(command, "", limits);
 }
 
 TEST(RunProgram, StopsAtEitherTimeLimitAndSaysWhich) {
-    EXPECT_EQ(shell("while :; do :; done").end, ProgramRun::End::cpu_time_out);
-    // One that ignores the signal at the limit is killed a second later, and that too is the CPU limit's.
-    EXPECT_EQ(shell("trap '' XCPU; while :; do :; done").end, ProgramRun::End::cpu_time_out);
-    EXPECT_EQ(shell("sleep 5", std::chrono::milliseconds(300)).end, ProgramRun::End::wall_time_out);
-    // A kill before the limit is the program's own end, and the output limit holds beside it.
-    const ProgramRun killed = shell("kill -9 $$");
-    EXPECT_EQ(killed.end, ProgramRun::End::signalled);
-    EXPECT_EQ(killed.signal, SIGKILL);
-    EXPECT_EQ(shell("while :; do echo 1; done").end, ProgramRun::End::too_much_output);
+    using std::chrono::milliseconds;
+    using End = ProgramRun::End;
+    constexpr milliseconds kUnchecked = milliseconds::max();
+    const struct {
+        const char* script;
+        milliseconds cpu_time;
+        milliseconds wall_time;
+        End end;
+        int signal;
+        milliseconds least_cpu;  // of cpu_used
+        milliseconds most_cpu;
+    } rows[] = {
+        // Stopped within a few ms of the limit, not at the whole second above it.
+        {"while :; do :; done", milliseconds(1500), std::chrono::seconds(10), End::cpu_time_out, 0, milliseconds(1500),
+         milliseconds(1650)},
+        // The kill is not a SIGXCPU, which a program can ignore.
+        {"trap '' XCPU; while :; do :; done", milliseconds(200), std::chrono::seconds(10), End::cpu_time_out, 0,
+         milliseconds(200), milliseconds(350)},
+        // A program's own end reports its CPU time too: about 0.2 s for dash here.
+        {"i=0; while [ $i -lt 100000 ]; do i=$((i+1)); done", milliseconds(5000), std::chrono::seconds(10), End::exited,
+         0, milliseconds(50), milliseconds(2000)},
+        {"sleep 5", milliseconds(1000), milliseconds(300), End::wall_time_out, 0, milliseconds(0), kUnchecked},
+        // A kill before the limit is the program's own end, and the output limit holds beside it.
+        {"kill -9 $$", milliseconds(1000), std::chrono::seconds(10), End::signalled, SIGKILL, milliseconds(0),
+         milliseconds(50)},
+        {"while :; do echo 1; done", milliseconds(1000), std::chrono::seconds(10), End::too_much_output, 0,
+         milliseconds(0), kUnchecked},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.script);
+        const ProgramRun run = shell(row.script, RunLimits{row.wall_time, 1U << 10U, row.cpu_time});
+        EXPECT_EQ(run.end, row.end) << run.how_it_ended();
+        EXPECT_EQ(run.signal, row.signal);
+        EXPECT_GE(run.cpu_used, row.least_cpu);
+        if (row.most_cpu != kUnchecked) {
+            EXPECT_LE(run.cpu_used, row.most_cpu);
+        }
+    }
+}
+
+// Under 1 GiB of address space, a program that asks for 2 GiB fails, and one
+// that uses less, or an interpreter that the judges run, works.
+TEST(RunProgram, TheMemoryLimitFailsABigAllocationAlone) {
+    const struct {
+        std::vector<std::string> argv;  // argv[0] looked up in PATH
+        bool works;
+        const char* out;  // when it works
+    } rows[] = {
+        {{"dd", "if=/dev/zero", "of=/dev/null", "bs=2G", "count=1", "status=none"}, false, ""},
+        {{"dd", "if=/dev/zero", "of=/dev/null", "bs=256M", "count=1", "status=none"}, true, ""},
+        {{"python3", "-c", "print(sum(range(10**6)))"}, true, "499999500000\n"},
+        {{"pypy3", "-c", "print(sum(range(10**6)))"}, true, "499999500000\n"},
+    };
+    std::string missing;
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.argv[0] + " " + row.argv.back());
+        Command command;
+        command.argv = row.argv;
+        command.argv[0] = find_program(row.argv[0]);
+        if (command.argv[0].empty()) {
+            missing += " " + row.argv[0];
+            continue;
+        }
+        RunLimits limits{std::chrono::seconds(20), 1U << 10U, std::chrono::seconds(0)};
+        limits.memory_bytes = std::size_t{1} << 30U;
+        const ProgramRun run = run_program(command, "", limits);
+        EXPECT_EQ(run.exited_with(0), row.works) << run.how_it_ended() << ": " << run.err;
+        if (row.works) {
+            EXPECT_EQ(run.out, row.out);
+        }
+    }
+    if (!missing.empty()) GTEST_SKIP() << "not installed, so not tried:" << missing;
 }
 
 TEST(OutputDate, CountsSecondsSince1970) {
@@ -360,6 +428,49 @@ TEST_F(Scratch, AProgramFoundFromTheCurrentFolderRunsFromAnother) {
     const ProgramRun run =
         run_program(command, "", RunLimits{std::chrono::seconds(10), 1U << 10U, std::chrono::seconds(0)});
     EXPECT_TRUE(run.exited_with(0)) << run.how_it_ended();
+
+    // A folder that is not there is named as the fault, not the program.
+    command.cwd = (base_ / "missing").string();
+    try {
+        run_program(command, "", RunLimits{std::chrono::seconds(10), 1U << 10U, std::chrono::seconds(0)});
+        ADD_FAILURE() << "ran in a missing folder";
+    } catch (const ToolFault& e) {
+        EXPECT_EQ(std::string(e.what()),
+                  "cannot run " + command.argv[0] + " in " + command.cwd + ": " + std::strerror(ENOENT));
+    }
+}
+
+// Runs at once, each in a folder of its own, each write past the file limit
+// kills its writer with SIGXFSZ, where its file stops at the limit.
+TEST_F(Scratch, EachRunWritesInItsOwnFolderUpToTheFileLimit) {
+    const struct {
+        std::size_t written;
+        std::size_t file_bytes;  // 0: none
+        int signal;              // 0: it exits with status 0
+        std::size_t file_size;
+    } rows[] = {{1000, 1000, 0, 1000}, {1001, 1000, SIGXFSZ, 1000}, {1U << 20U, 0, 0, 1U << 20U}};
+    std::vector<std::thread> runs;
+    std::vector<ProgramRun> ended(std::size(rows));
+    for (std::size_t i = 0; i < std::size(rows); ++i) {
+        fs::create_directory(base_ / std::to_string(i));
+        RunLimits limits = kShellLimits;
+        limits.file_bytes = rows[i].file_bytes;
+        runs.emplace_back([&, i, limits] {
+            ended[i] = shell("exec head -c " + std::to_string(rows[i].written) + " /dev/zero >out", limits,
+                             (base_ / std::to_string(i)).string());
+        });
+    }
+    for (std::thread& run : runs) run.join();
+    for (std::size_t i = 0; i < std::size(rows); ++i) {
+        SCOPED_TRACE(rows[i].written);
+        if (rows[i].signal == 0) {
+            EXPECT_TRUE(ended[i].exited_with(0)) << ended[i].how_it_ended() << ": " << ended[i].err;
+        } else {
+            EXPECT_EQ(ended[i].end, ProgramRun::End::signalled) << ended[i].how_it_ended();
+            EXPECT_EQ(ended[i].signal, rows[i].signal);
+        }
+        EXPECT_EQ(fs::file_size(base_ / std::to_string(i) / "out"), rows[i].file_size);
+    }
 }
 
 // A program that failed in the folder is blamed on TMPDIR when its words say

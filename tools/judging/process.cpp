@@ -11,8 +11,10 @@
 #include <array>
 #include <cerrno>
 #include <csignal>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <mutex>
 #include <sstream>
@@ -27,12 +29,42 @@ namespace {
 constexpr int kCannotRun = 127;  // as a shell exits when it cannot start a program
 constexpr int kReportFd = 3;     // the supervisor's end of the pipe it reports through
 
+// The step of a start that failed.
+enum Step : int { exec_step, folder_step, limits_step };
+
 // What the supervisor tells the tool, in one write, once its program has ended.
 struct Report {
-    int start_error;   // errno of a failed start, or 0
-    int status;        // the program's wait status
-    int at_cpu_limit;  // whether the CPU time limit stopped it
-    long cpu_us;
+    int start_error;      // errno of a failed start, or 0
+    int start_step;       // the Step that failed
+    int status;           // the program's wait status
+    int at_cpu_limit;     // whether the CPU time limit stopped it
+    std::int64_t cpu_us;  // its CPU time, from wait4
+};
+
+// The limits that the program gets, worked out before the fork: setrlimit's
+// with the user's own hard limits as a cap, and the CPU time that the
+// supervisor holds it to.
+struct ChildLimits {
+    struct Resource {
+        int resource;
+        rlimit limit;
+    };
+    std::array<Resource, 4> resources{};
+    std::size_t count = 0;
+    std::int64_t cpu_ns = 0;  // 0 for none
+
+    void add(int resource, rlim_t soft, rlim_t hard) {
+        rlimit user{};
+        getrlimit(resource, &user);
+        hard = std::min(hard, user.rlim_max);
+        resources.at(count++) = {resource, {std::min(soft, hard), hard}};
+    }
+    // Async-signal-safe.
+    [[nodiscard]] bool apply() const {
+        for (std::size_t i = 0; i < count; ++i)
+            if (setrlimit(resources[i].resource, &resources[i].limit) == -1) return false;
+        return true;
+    }
 };
 
 // Kills this process's children until none is left: as a subreaper, it is
@@ -88,11 +120,68 @@ bool keep_only(std::array<int, 4> fds) {
     return true;
 }
 
+constexpr std::int64_t kNsPerUs = 1000;
+constexpr std::int64_t kUsPerSecond = 1000000;
+constexpr std::int64_t kNsPerSecond = 1000000000;
+
+// Waits for the program to end, retrying on EINTR. Async-signal-safe.
+void reap(pid_t program, int& status, rusage& usage) {
+    while (wait4(program, &status, 0, &usage) == -1 && errno == EINTR) {}
+}
+
+// Waits for the program to end, and kills it once it has used `cpu_ns` of
+// CPU time; true if it did. SIGCHLD, blocked, wakes it at once at the end.
+// Async-signal-safe.
+bool watch(pid_t program, std::int64_t cpu_ns, int& status, rusage& usage) {
+    clockid_t clock{};
+    if (cpu_ns == 0 || clock_getcpuclockid(program, &clock) != 0) {
+        reap(program, status, usage);
+        return false;
+    }
+    // A program of many threads uses CPU time faster than the clock on the
+    // wall, by up to this much per thread.
+    constexpr std::int64_t kMostWaitNs = 20'000'000;
+    sigset_t ended{};
+    sigemptyset(&ended);
+    sigaddset(&ended, SIGCHLD);
+    for (;;) {
+        const pid_t done = wait4(program, &status, WNOHANG, &usage);
+        if (done == program || (done == -1 && errno != EINTR)) return false;
+        timespec used{};
+        std::int64_t left = kMostWaitNs;
+        if (clock_gettime(clock, &used) == 0) left = cpu_ns - (used.tv_sec * kNsPerSecond + used.tv_nsec);
+        if (left <= 0) {
+            kill(program, SIGKILL);
+            reap(program, status, usage);
+            return true;
+        }
+        left = std::min(left, kMostWaitNs);
+        const timespec wait{0, static_cast<long>(left)};
+        sigtimedwait(&ended, nullptr, &wait);
+    }
+}
+
+// Waits for the program to end, and puts in the report how it did.
+// Async-signal-safe.
+void report_end(pid_t program, const ChildLimits& limits, Report& report) {
+    rusage usage{};
+    const bool killed_at_limit = watch(program, limits.cpu_ns, report.status, usage);
+    report.cpu_us = (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * kUsPerSecond + usage.ru_utime.tv_usec +
+                    usage.ru_stime.tv_usec;
+    // Beside the kill at the limit, RLIMIT_CPU's SIGXCPU, and its SIGKILL for
+    // a program that ignores that, are the limit's too.
+    if (limits.cpu_ns != 0 && WIFSIGNALED(report.status)) {
+        const int signal = WTERMSIG(report.status);
+        const bool spent = report.cpu_us * kNsPerUs >= limits.cpu_ns;
+        report.at_cpu_limit = signal == SIGXCPU || (signal == SIGKILL && (killed_at_limit || spent)) ? 1 : 0;
+    }
+}
+
 // In the forked child, which supervises: it leads a process group of its
 // own, dies with the tool and takes all that its program started along, and
 // reports how the program ended. Async-signal-safe calls only.
-[[noreturn]] void supervise(pid_t tool, char* const* argv, char* const* envp, const char* cwd, const rlimit* cpu,
-                            std::array<int, 4> fds) {
+[[noreturn]] void supervise(pid_t tool, char* const* argv, char* const* envp, const char* cwd,
+                            const ChildLimits& limits, std::array<int, 4> fds) {
     if (!keep_only(fds)) _exit(kCannotRun);  // the tool then hears nothing, and says so
     setpgid(0, 0);
     prctl(PR_SET_CHILD_SUBREAPER, 1);
@@ -101,6 +190,7 @@ bool keep_only(std::array<int, 4> fds) {
     sigaction(SIGTERM, &on_death, nullptr);
     prctl(PR_SET_PDEATHSIG, SIGTERM);
     if (getppid() != tool) kill_all(SIGTERM);  // the tool died before the line above
+    signal(SIGCHLD, SIG_DFL);                  // ignored, it would reap the program before wait4 could
 
     // vfork: a fork's copy of the tool's page tables, dropped at exec, was
     // over half the tools' kernel time under AddressSanitizer. As in
@@ -110,6 +200,7 @@ bool keep_only(std::array<int, 4> fds) {
     sigfillset(&all);
     sigprocmask(SIG_SETMASK, &all, &mask);
     volatile int start_error = 0;  // written by the child, which borrows this memory until it execs
+    volatile int start_step = exec_step;
     // NOLINTNEXTLINE(bugprone-unsafe-functions,cert-msc24-c,cert-msc33-c,clang-analyzer-security.insecureAPI.vfork)
     const pid_t program = vfork();
     if (program == 0) {
@@ -118,51 +209,58 @@ bool keep_only(std::array<int, 4> fds) {
         prctl(PR_SET_PDEATHSIG, SIGKILL);  // NOLINT(clang-analyzer-unix.Vfork)
         signal(SIGTERM, SIG_DFL);
         signal(SIGPIPE, SIG_DFL);  // the tool ignores it, and exec would keep that
+        signal(SIGXFSZ, SIG_DFL);  // as SIGPIPE, should the tool's caller have ignored it
         sigprocmask(SIG_SETMASK, &mask, nullptr);
-        const rlimit no_core{0, 0};  // a SIGXCPU leaves no core file behind
-        const bool limited =
-            cpu == nullptr || (setrlimit(RLIMIT_CPU, cpu) == 0 && setrlimit(RLIMIT_CORE, &no_core) == 0);
-        if (limited && (*cwd == '\0' || chdir(cwd) == 0)) execve(argv[0], argv, envp);
-        start_error = errno;  // NOLINT(clang-analyzer-unix.Vfork)
+        // The limits last: past a limit on the address space, which this
+        // borrowed one of the tool is far over, nothing can be mapped.
+        if (*cwd != '\0' && chdir(cwd) == -1) {
+            start_step = folder_step;  // NOLINT(clang-analyzer-unix.Vfork)
+        } else if (!limits.apply()) {
+            start_step = limits_step;
+        } else {
+            execve(argv[0], argv, envp);
+        }
+        start_error = errno;
         _exit(kCannotRun);
     }
-    Report report{program == -1 ? errno : 0, 0, 0, 0};
-    sigprocmask(SIG_SETMASK, &mask, nullptr);
+    Report report{program == -1 ? errno : 0, exec_step, 0, 0, 0};
+    sigset_t watched = mask;
+    sigaddset(&watched, SIGCHLD);  // for watch() to wait for
+    sigprocmask(SIG_SETMASK, &watched, nullptr);
     for (int fd = 0; fd < kReportFd; ++fd) close(fd);
-    rusage usage{};
-    if (program != -1)
-        while (wait4(program, &report.status, 0, &usage) == -1 && errno == EINTR) {}
+    if (program != -1) report_end(program, limits, report);
     kill_descendants();  // nothing it started outlives it, nor holds its output open
     if (start_error != 0) report.start_error = start_error;
-
-    // SIGXCPU is the limit's, and so is a SIGKILL once the program had used
-    // half the hard limit: under load, the kernel's sampled CPU time that
-    // enforces the limit runs ahead of rusage's exact one, by over 0.5 s of 4 s.
-    if (cpu != nullptr && WIFSIGNALED(report.status)) {
-        constexpr long kUsPerSecond = 1000000;
-        const long used_us = (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * kUsPerSecond + usage.ru_utime.tv_usec +
-                             usage.ru_stime.tv_usec;
-        const bool past_half = 2 * used_us >= static_cast<long>(cpu->rlim_max) * kUsPerSecond;
-        const int signal = WTERMSIG(report.status);
-        report.at_cpu_limit = signal == SIGXCPU || (signal == SIGKILL && past_half) ? 1 : 0;
-    }
-    report.cpu_us =
-        (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1000000L + usage.ru_utime.tv_usec + usage.ru_stime.tv_usec;
+    report.start_step = start_step;
     const ssize_t n = write(kReportFd, &report, sizeof report);
     (void)n;  // if even this fails, the tool hears nothing and says so
     _exit(0);
 }
 
-// The program's CPU time limit as setrlimit takes it: SIGXCPU at `limit`,
-// and SIGKILL a second later for a program that ignores it, within the
-// user's own hard limit.
-rlimit cpu_rlimit(std::chrono::milliseconds limit) {
-    const auto seconds = static_cast<rlim_t>((limit.count() + 999) / 1000);
-    rlimit cpu{};
-    getrlimit(RLIMIT_CPU, &cpu);
-    cpu.rlim_max = std::min(cpu.rlim_max, seconds + 1);
-    cpu.rlim_cur = cpu.rlim_max > 1 ? std::min(cpu.rlim_max - 1, seconds) : cpu.rlim_max;
-    return cpu;
+ChildLimits child_limits(const RunLimits& limits) {
+    ChildLimits child;
+    child.add(RLIMIT_CORE, 0, 0);  // a SIGXCPU, SIGXFSZ or SIGSEGV leaves no core file behind
+    if (limits.cpu_time.count() > 0) {
+        constexpr std::int64_t kNsPerMs = 1000000;
+        constexpr std::int64_t kMsPerSecond = 1000;
+        child.cpu_ns = limits.cpu_time.count() * kNsPerMs;
+        // A backstop, for the processes that the program starts, and should the
+        // supervisor not be there in time: SIGXCPU a second past the limit,
+        // rounded up, and SIGKILL a second later for one that ignores it.
+        const auto seconds = static_cast<rlim_t>((limits.cpu_time.count() + kMsPerSecond - 1) / kMsPerSecond + 1);
+        child.add(RLIMIT_CPU, seconds, seconds + 1);
+    }
+    if (limits.memory_bytes > 0) child.add(RLIMIT_AS, limits.memory_bytes, limits.memory_bytes);
+    if (limits.file_bytes > 0) child.add(RLIMIT_FSIZE, limits.file_bytes, limits.file_bytes);
+    return child;
+}
+
+// What failed, for the message of a program that did not start.
+std::string start_failure(const Command& command, const Report& report) {
+    const std::string& name = command.argv[0];
+    if (report.start_step == folder_step) return "cannot run " + name + " in " + command.cwd;
+    if (report.start_step == limits_step) return "cannot set the limits of " + name;
+    return "cannot run " + name;
 }
 
 // The environment for the program: the tool's own, with TMPDIR replaced.
@@ -207,7 +305,7 @@ struct Exchange {
     const RunLimits& limits;
     std::array<Fd, 4> ends;  // the program's input, output and error output, and the report
     ProgramRun run;
-    Report report{0, 0, 0, 0};
+    Report report{};
     bool told = false;  // whether the report came whole
     int poll_error = 0;
     std::size_t written = 0;
@@ -308,7 +406,7 @@ ProgramRun run_program(const Command& command, const std::string& input, const R
     std::vector<std::string> env = command.env.empty() ? environment(command.tmpdir) : command.env;
     const std::vector<char*> argv = pointers(args);
     const std::vector<char*> envp = pointers(env);
-    const rlimit cpu = cpu_rlimit(limits.cpu_time);
+    const ChildLimits rlimits = child_limits(limits);
 
     Exchange x(input, limits);
     std::array<Fd, 4> theirs;  // closed on exec, so that each program gets only the ends it is given
@@ -323,7 +421,7 @@ ProgramRun run_program(const Command& command, const std::string& input, const R
     const pid_t child = fork();
     if (child == -1) throw ToolFault(with_reason("cannot start " + name, errno));
     if (child == 0)
-        supervise(tool, argv.data(), envp.data(), command.cwd.c_str(), limits.cpu_time.count() > 0 ? &cpu : nullptr,
+        supervise(tool, argv.data(), envp.data(), command.cwd.c_str(), rlimits,
                   {theirs[0].get(), theirs[1].get(), theirs[2].get(), theirs[3].get()});
     for (Fd& end : theirs) end.reset();
     fcntl(x.ends[0].get(), F_SETFL, O_NONBLOCK);
@@ -336,8 +434,8 @@ ProgramRun run_program(const Command& command, const std::string& input, const R
     ProgramRun& run = x.run;
     if (!ended) return run;
     if (!x.told) throw ToolFault("cannot run " + name + ": its supervising process ended without a word");
-    if (x.report.start_error != 0) throw ToolFault(with_reason("cannot run " + name, x.report.start_error));
-    run.cpu_used = std::chrono::milliseconds(x.report.cpu_us / 1000);
+    if (x.report.start_error != 0) throw ToolFault(with_reason(start_failure(command, x.report), x.report.start_error));
+    run.cpu_used = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::microseconds(x.report.cpu_us));
     if (WIFEXITED(x.report.status)) {
         run.exit_status = WEXITSTATUS(x.report.status);
     } else if (x.report.at_cpu_limit != 0) {

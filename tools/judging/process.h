@@ -1,8 +1,9 @@
 // Runs a program as a judge does: input on standard input through a pipe,
 // standard output and standard error captured through pipes, limits on the
-// CPU time, the wall time and the output, and no shell, so that no path,
-// argument or input can change what runs. The program and everything it
-// starts die with the tool, even when the tool is killed with SIGKILL.
+// CPU time, the wall time, the memory, the output and the files written, and
+// no shell, so that no path, argument or input can change what runs. The
+// program and everything it starts die with the tool, even when the tool is
+// killed with SIGKILL.
 #pragma once
 
 #include <chrono>
@@ -12,9 +13,16 @@
 
 struct RunLimits {
     std::chrono::milliseconds wall_time;
-    std::size_t output_bytes;            // for standard output and standard error each
-    std::chrono::milliseconds cpu_time;  // of the program itself (each process it starts has its own), or 0 for none
+    std::size_t output_bytes;  // for standard output and standard error each
+    // Of the program itself, or 0 for none: it is killed once it has used
+    // that, within a few ms, or 20 ms more per thread for one of many. Each
+    // process it starts has only RLIMIT_CPU's, in whole seconds, 1-2 s above.
+    std::chrono::milliseconds cpu_time;
+    // Its address space (RLIMIT_AS), or 0 for none: an allocation past it
+    // fails, and the program ends as it then does (bad_alloc, a signal, ...).
     std::size_t memory_bytes = 0;
+    // The size of any file it writes (RLIMIT_FSIZE), or 0 for none: a write
+    // past it kills it with SIGXFSZ.
     std::size_t file_bytes = 0;
 };
 
@@ -23,6 +31,8 @@ struct ProgramRun {
     End end = End::exited;
     int exit_status = 0;  // when it exited
     int signal = 0;       // when a signal ended it
+    // Its user and system CPU time, with that of the processes it waited for
+    // (wait4's), when it ended by itself or at the CPU time limit; else 0.
     std::chrono::milliseconds cpu_used{0};
     std::string out;
     std::string err;
@@ -33,7 +43,7 @@ struct ProgramRun {
 };
 
 struct Command {
-    std::vector<std::string> argv;  // argv[0] is the program's path
+    std::vector<std::string> argv;  // argv[0] is the program's path, from cwd if relative
     std::string tmpdir;             // the program's TMPDIR, or empty to leave it as it is
     std::string cwd;                // where it runs, or empty for the tool's own folder
     // Its whole environment, if not empty; else the tool's, with TMPDIR as above.
