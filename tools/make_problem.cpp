@@ -98,6 +98,7 @@ int make_problem(const std::string& problem_dir, const std::string& data_dir, co
         return kStatusDataFault;
     }
     const ProblemFolder problem = read_problem_folder(problem_dir);
+    for (const std::string& message : problem.left_out) say("warning: " + message);
     const ProblemFacts facts = read_facts(problem);
     const JudgingFacts limits = judging_facts(facts);
     refuse_generated_parts(problem);

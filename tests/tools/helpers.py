@@ -90,9 +90,9 @@ class Build:
                                   text=True, errors="backslashreplace", check=False)
         return Run(done.returncode, done.stdout, done.stderr)
 
-    def run_at_once(self, commands: Sequence[Sequence[Arg]]) -> list[Run]:
+    def run_at_once(self, commands: Sequence[Sequence[Arg]], env: Mapping[str, str] | None = None) -> list[Run]:
         """Starts every command before waiting for any."""
-        started = [subprocess.Popen([str(a) for a in argv], env=self.env(), stdin=subprocess.DEVNULL,
+        started = [subprocess.Popen([str(a) for a in argv], env=self.env(env), stdin=subprocess.DEVNULL,
                                     stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True,
                                     errors="backslashreplace") for argv in commands]
         runs = []

@@ -12,18 +12,28 @@ judged and packaged; new limits in their one place reach every package and
 the PDF; what a submission starts in a session of its own dies with the run,
 and what it writes stays in its own folder. A validator that accepts an
 input that no valid input can be, the setter's own in data/invalid_input/
-or one made from a sample, is refused."""
+or one made from a sample, is refused. The statement may use figures
+beside it and what problemtools' page loads; pdfLaTeX's warnings are
+shown, and a second pass runs only for references. A file the format has
+no place for is named and left out of every package."""
 
 from __future__ import annotations
 
+import os
+import re
+import shlex
+import shutil
+import struct
 import subprocess
+import zipfile
+import zlib
 from dataclasses import dataclass
 from pathlib import Path
 from typing import Callable, Optional
 
 import pytest
 
-from helpers import Build, copy_problem, needs, outcome
+from helpers import Build, copy_problem, files_under, needs, outcome
 
 pytestmark = needs("clean_data")
 
@@ -126,6 +136,70 @@ int main() {
 
 def expect_nothing_stray(build: Build, out: Path) -> None:
     assert not (Path.cwd() / "stray.txt").exists(), "a submission wrote into the tool's current folder"
+def append(copy: Path, file: str, text: str) -> None:
+    path = copy / file
+    path.write_text(path.read_text() + text)
+
+
+STATEMENT = "problem_statement/problem.en.tex"
+FIGURE = "figures/dot.png"  # in a folder of its own, beside problem.en.tex
+
+
+def tiny_png() -> bytes:
+    """A 2 by 2 grey PNG, made here so that the tests hold no binary file."""
+    def chunk(kind: bytes, data: bytes) -> bytes:
+        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data))
+    header = struct.pack(">IIBBBBB", 2, 2, 8, 0, 0, 0, 0)
+    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(b"\0\0\xff\0\xff\0")) +
+            chunk(b"IEND", b""))
+
+
+PNG = tiny_png()
+
+
+def figure(copy: Path, build: Build) -> None:
+    (copy / "problem_statement" / FIGURE).parent.mkdir()
+    (copy / "problem_statement" / FIGURE).write_bytes(PNG)
+    append(copy, STATEMENT, "\n\\includegraphics[width=1cm]{figures/dot}\n")
+
+
+def expect_figure(build: Build, out: Path) -> None:
+    for folder in ("legacy/between/problem_statement", "2025-09/between/statement"):
+        assert (out / folder / FIGURE).read_bytes() == PNG, f"{folder} lacks the figure"
+    assert (out / "legacy/between/problem_statement/problem.pdf").is_file()
+
+
+def expect_resolved_reference(build: Build, out: Path) -> None:
+    if build.pdftotext:
+        text = build.run(build.pdftotext, out / "legacy/between/problem_statement/problem.pdf", "-").out
+        assert "By (1) below" in text and "??" not in text, text
+
+
+def files_without_place(copy: Path, build: Build) -> None:
+    write(copy, "NOTES.md", "what to do next\n")
+    write(copy, "notes/ideas.txt", "a folder with no place is named once\n")
+    write(copy, STATEMENT + "~", "an editor's backup\n")
+    write(copy, "submissions/accepted/#model.cpp#", "an editor's autosave\n")
+    write(copy, "data/sample/1.in.orig", "a merge tool's copy\n")
+
+
+def expect_left_out(build: Build, out: Path) -> None:
+    names = files_under(out)
+    for archive in out.rglob("*.zip"):
+        with zipfile.ZipFile(archive) as zipped:
+            names += zipped.namelist()
+    assert [name for name in names if re.search(r"(NOTES\.md|ideas\.txt|~|#|\.orig)$", name)] == []
+
+
+def counting_pdflatex(work: Path) -> Path:
+    """A pdflatex that notes each of its runs in WORK/passes."""
+    real = shutil.which(os.environ.get("PDFLATEX") or "pdflatex")
+    assert real, "pdflatex was found at configure time but is not in PATH now"
+    wrapper = work / "pdflatex"
+    wrapper.write_text(f"#!/bin/sh\necho run >> {shlex.quote(str(work / 'passes'))}\n"
+                       f"exec {shlex.quote(real)} \"$@\"\n")
+    wrapper.chmod(0o755)
+    return wrapper
 
 
 def new_limits(copy: Path, build: Build) -> None:
@@ -202,6 +276,8 @@ class Edit:
     says: tuple[str, ...]  # {copy}, {data} and {cases} stand for the copy's folder, the data's and its count
     report_too: bool = True  # data_report judges the copy alike (else it reports the disagreement itself)
     then: Optional[Callable[[Build, Path], None]] = None  # what must hold after a run that wrote
+    needs_pdf: bool = False  # it tells only where pdfLaTeX renders the statement
+    pdf_passes: Optional[int] = None  # how many times pdfLaTeX runs, where it is here
 
 
 def edit(*args: str) -> Callable[[Path, Build], None]:
@@ -231,14 +307,15 @@ EDITS = {
     "valid_invalid_input": Edit(lambda copy, build: write(copy, "data/invalid_input/valid.in", "1 1\n1\n2\n"),
                                 1, ("accepts {copy}/data/invalid_input/valid.in, which no valid input can be",),
                                 report_too=False),
-    "new_limits": Edit(new_limits, 0, ("wrote legacy/between/", "Kattis sets the time limit itself", "not .timelimit's 2 s"),
-                       then=expect_new_limits),
+    "new_limits": Edit(new_limits, 0, ("wrote legacy/between/", "Kattis sets the time limit itself",
+                                       "not .timelimit's 2 s"), then=expect_new_limits, pdf_passes=1),
     "chatty_submission": Edit(chatty_submission, 1, (
         "submissions/wrong_answer/chatty.cpp gets run-time error on ", "more than the output limit"),
         report_too=False),
     "escaping_submission": Edit(escaping_submission, 0, ("wrote legacy/between/",), then=expect_no_escapee),
     "broken_statement": Edit(edit("problem_statement/problem.en.tex", "\\section*{Input}", "\\undefinedcommand"),
-                             2, ("problem.en.tex does not render", "Undefined control sequence"), report_too=False),
+                             2, ("problem.en.tex does not render", "Undefined control sequence"), report_too=False,
+                             needs_pdf=True),
     # Submissions that do what their folder says, and ones that do not, in both languages.
     "second_accepted": Edit(add("submissions/accepted/second.cpp", model_copy), 0, ("wrote legacy/between/",)),
     "accepted_but_wrong": Edit(add("submissions/accepted/second.cpp", wrong_copy("off_by_one")), 1, (
@@ -289,6 +366,28 @@ EDITS = {
     "hand_made_case_with_a_wrong_answer": Edit(lambda copy, build: (
         write(copy, "data/secret/extra.in", "1 1\n1\n2\n"), write(copy, "data/secret/extra.ans", "5\n")), 1, (
         'data/secret/extra.ans: holds "5", but submissions/accepted/model.cpp answers -1',), report_too=False),
+    "figure": Edit(figure, 0, ("wrote legacy/between/",), then=expect_figure, needs_pdf=True, pdf_passes=1),
+    "ams_and_url": Edit(lambda copy, build: append(copy, STATEMENT, (
+        "\n\\begin{align} n &\\in \\mathbb{N} \\\\ m &\\lesssim n \\end{align}\n"
+        "See \\url{https://example.org/~a_b}.\n")), 0, ("wrote legacy/between/",), needs_pdf=True),
+    "undefined_reference": Edit(lambda copy, build: append(copy, STATEMENT, "\nAs in Section~\\ref{nowhere}.\n"),
+                                0, ("make_problem: warning: problem_statement/problem.en.tex renders, but with "
+                                    "pdfLaTeX's warnings:\n  LaTeX Warning: Reference `nowhere' on page 1 undefined",),
+                                needs_pdf=True, pdf_passes=2),
+    "label_and_reference": Edit(lambda copy, build: append(copy, STATEMENT, (
+        "\nBy~\\eqref{sum} below,\n\\begin{equation} s = a + b \\label{sum} \\end{equation}\n")),
+                                0, ("wrote legacy/between/",), then=expect_resolved_reference, needs_pdf=True,
+                                pdf_passes=2),
+    "statement_file_named_as_the_pages": Edit(
+        lambda copy, build: write(copy, "problem_statement/facts.tex", "% the setter's own\n"),
+        2, ("{copy}/problem_statement/facts.tex: make_problem's statement page names a file of its own so",),
+        report_too=False, needs_pdf=True),
+    "files_without_place": Edit(files_without_place, 0, (
+        "make_problem: warning: {copy}/NOTES.md: has no place in a problem package, so it is left out",
+        "make_problem: warning: {copy}/notes: has no place",
+        "make_problem: warning: {copy}/problem_statement/problem.en.tex~: an editor's backup, which has no place",
+        "make_problem: warning: {copy}/submissions/accepted/#model.cpp#: an editor's backup",
+        "make_problem: warning: {copy}/data/sample/1.in.orig: an editor's backup"), then=expect_left_out),
 }
 
 
@@ -296,20 +395,29 @@ EDITS = {
 @pytest.mark.parametrize("name", EDITS)
 def test_edited_copy(build: Build, work: Path, name: str) -> None:
     row = EDITS[name]
-    if name == "broken_statement" and not build.pdf:
+    if row.needs_pdf and not build.pdf:
         pytest.skip("pdflatex is missing, so no statement is rendered (Debian: apt-get install texlive-latex-base)")
     copy = copy_problem(build, work / "problem")
     row.change(copy, build)
     says = [text.format(copy=copy, data=build.data, cases=build.cases) for text in row.says]
     out = work / "out"
+    counted = build.pdf and row.pdf_passes is not None
+    env = {"PDFLATEX": str(counting_pdflatex(work))} if counted else {}
     commands = {"make_problem": [build.tools["make_problem"], "--problem", copy, build.data, out]}
     if row.report_too and row.status != 0:
         commands["data_report"] = [build.tools["data_report"], "--problem", copy, build.data]
     # Both at once: a submission that loops makes each wait out the CPU time limit.
-    runs = dict(zip(commands, build.run_at_once(list(commands.values()))))
+    runs = dict(zip(commands, build.run_at_once(list(commands.values()), env)))
     assert {tool: outcome(run, [*says, f"{tool}: "]) for tool, run in runs.items()} == \
         {tool: (row.status, "", []) for tool in runs}, "\n".join(run.err for run in runs.values())
     if row.status != 0:
         assert not out.exists(), "make_problem wrote its output"
+    elif build.pdf:
+        expected = [text.split("\n")[0] for text in says]
+        assert [line for line in runs["make_problem"].err.splitlines()
+                if "warning:" in line and not any(text in line for text in expected)] == [], \
+            "a warning that the row does not expect"
+    if counted:
+        assert (work / "passes").read_text().count("run") == row.pdf_passes, "pdfLaTeX ran another number of times"
     if row.then:
         row.then(build, out)

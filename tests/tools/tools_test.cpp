@@ -1,5 +1,5 @@
 // The tools' own rules on inputs made by hand: what an answer file may hold,
-// how line ends are taken, the digest that names a set, the output's date,
+// where a problem's file has a place, how line ends are taken, the digest that names a set, the output's date,
 // how a run that a limit stopped is told from one that a signal ended, and
 // where the scratch folder goes.
 #include <fcntl.h>
@@ -27,6 +27,7 @@
 #include "common/exit_status.h"
 #include "common/sha256.h"
 #include "input/data_set.h"
+#include "input/problem_folder.h"
 #include "judging/invalid_inputs.h"
 #include "judging/judging.h"
 #include "judging/process.h"
@@ -47,6 +48,32 @@ TEST(AnswerFile, IsAnOptionalMinusAndDigitsWithAtMostOneLineEnd) {
     for (const auto& row : rows) {
         SCOPED_TRACE(row.bytes);
         EXPECT_EQ(answer_number(row.bytes), row.number);
+    }
+}
+
+TEST(ProblemFolder, AFileHasAPlaceOnlyInsideAPlaceAndNotAsAnEditorsBackup) {
+    const struct {
+        const char* path;
+        const char* kind;  // nullptr: no place
+    } rows[] = {
+        {"problem.yaml", "configuration"},
+        {"problem_statement/figures/dot.png", "statement"},
+        {"data/sample/1.in", "sample cases"},
+        {"data/samples/1.in", nullptr},
+        {"data/testdata.yaml", nullptr},
+        {"submissions/accepted/two_files/main.cpp", "accepted submissions"},
+        {"submissions/accepted", nullptr},
+        {"submissions/brute_force/slow.cpp", nullptr},
+        {"NOTES.md", nullptr},
+        {"problem.yaml~", nullptr},
+        {"problem_statement/#problem.en.tex#", nullptr},
+        {"input_validators/validate.cpp.swp", nullptr},
+        {"submissions/accepted/model.cpp.orig", nullptr},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.path);
+        const char* kind = kind_of(row.path);
+        EXPECT_EQ(kind == nullptr ? "(none)" : std::string(kind), row.kind == nullptr ? "(none)" : row.kind);
     }
 }
 
@@ -135,7 +162,8 @@ TEST(InvalidInputs, TheSetterOnesByPathThenTheGenericOnesButNoSample) {
                                  {"data/invalid_input/group/a.in", "a"},
                                  {"data/invalid_input/notes.txt", ""},
                                  {"data/invalid_input/test_group.in", ""},
-                                 {"data/sample/1.in", "1 1\n1\n2\n"}}};
+                                 {"data/sample/1.in", "1 1\n1\n2\n"}},
+                                {}};
     std::vector<std::string> faults;
     const std::vector<InvalidInput> inputs = invalid_inputs(problem, samples, faults);
     EXPECT_EQ(faults, (std::vector<std::string>{

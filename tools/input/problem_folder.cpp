@@ -3,6 +3,7 @@
 #include <fcntl.h>
 
 #include <algorithm>
+#include <array>
 #include <filesystem>
 #include <system_error>
 
@@ -23,7 +24,68 @@ bool packaged(const fs::path& name) {
     return text.empty() || text[0] != '.' || text == ".timelimit";
 }
 
+// Where the format keeps each part: a file, or a folder with all under it.
+// The legacy format's places, those of its parts that the tools read from
+// the 2025-09 one (invalid inputs), and that format's statement/, which
+// check_package reads in its packages and make_problem refuses in a problem.
+struct Place {
+    const char* path;
+    bool folder;
+    const char* kind;
+};
+constexpr std::array<Place, 16> kPlaces{{
+    {kProblemYaml, false, "configuration"},
+    {kTimeLimitFile, false, "time limit"},
+    {kStatementFolder, true, "statement"},
+    {"attachments", true, "attachments"},
+    {kSampleFolder, true, "sample cases"},
+    {kSecretFolder, true, "secret cases"},
+    {"data/invalid_input", true, "invalid inputs"},
+    {"input_validators", true, "input validator"},
+    {"output_validators", true, "output validator"},
+    {"include", true, "files included in submissions"},
+    {"submissions/accepted", true, "accepted submissions"},
+    {kWrongAnswerFolder, true, "wrong-answer submissions"},
+    {"submissions/time_limit_exceeded", true, "too slow submissions"},
+    {"submissions/run_time_error", true, "crashing submissions"},
+    {"generators", true, "generators"},
+    {"statement", true, "2025-09 statement"},
+}};
+
+bool under(const std::string& path, const std::string& folder) {
+    return path.size() > folder.size() && path.compare(0, folder.size(), folder) == 0 && path[folder.size()] == '/';
+}
+
+// What editors leave beside a file they save: problem.en.tex~, #problem.en.tex#,
+// validate.cpp.swp, .bak and .orig copies.
+bool editors_backup(const fs::path& path) {
+    const std::string name = path.filename().string();
+    const std::string extension = path.extension().string();
+    if (name.empty()) return false;
+    return name.back() == '~' || (name.size() > 1 && name.front() == '#' && name.back() == '#') ||
+           extension == ".swp" || extension == ".bak" || extension == ".orig";
+}
+
+// Whether the folder at `path` is a place, in one, or holds one.
+bool may_hold_places(const std::string& path) {
+    return std::any_of(kPlaces.begin(), kPlaces.end(), [&](const Place& place) {
+        return (place.folder && (path == place.path || under(path, place.path))) || under(place.path, path);
+    });
+}
+
+std::string left_out(const fs::path& path, bool is_folder) {
+    const char* backup = !is_folder && editors_backup(path) ? "an editor's backup, which " : "";
+    return path.string() + ": " + backup + "has no place in a problem package, so it is left out";
+}
+
 }  // namespace
+
+const char* kind_of(const std::string& path) {
+    if (path.empty() || editors_backup(path)) return nullptr;
+    for (const Place& place : kPlaces)
+        if (place.folder ? under(path, place.path) : path == place.path) return place.kind;
+    return nullptr;
+}
 
 const ProblemFile* ProblemFolder::find(const std::string& path) const {
     for (const ProblemFile& file : files)
@@ -31,20 +93,10 @@ const ProblemFile* ProblemFolder::find(const std::string& path) const {
     return nullptr;
 }
 
-std::vector<std::string> ProblemFolder::programs_in(const std::string& under) const {
-    std::vector<std::string> stems;
-    for (const ProblemFile& file : files) {
-        const fs::path path(file.path);
-        if (path.parent_path() == under && path.extension() == ".cpp") stems.push_back(path.stem().string());
-    }
-    std::sort(stems.begin(), stems.end());
-    return stems;
-}
-
 ProblemFolder read_problem_folder(const std::string& given) {
     std::string root = given;
     while (root.size() > 1 && root.back() == '/') root.pop_back();  // "dir/" would look through a link
-    ProblemFolder folder{root, {}};
+    ProblemFolder folder{root, {}, {}};
     std::error_code error;
     const fs::file_status status = fs::symlink_status(root, error);
     if (!fs::exists(status)) throw ToolFault(root + ": no such folder");
@@ -60,14 +112,20 @@ ProblemFolder read_problem_folder(const std::string& given) {
             continue;
         }
         const fs::file_status status = entry->symlink_status(error);
-        if (fs::is_directory(status)) continue;
-        if (!fs::is_regular_file(status))
+        const bool is_folder = fs::is_directory(status);
+        if (!is_folder && !fs::is_regular_file(status))
             throw ToolFault(path.string() +
                             ": a link or a special file; a problem's folder holds only folders and files");
-        folder.files.push_back(
-            {fs::relative(path, root).generic_string(), read_whole_file(AT_FDCWD, path.string(), kProblemFileCap)});
+        const std::string relative = fs::relative(path, root).generic_string();
+        if (is_folder ? !may_hold_places(relative) : kind_of(relative) == nullptr) {
+            folder.left_out.push_back(left_out(path, is_folder));
+            entry.disable_recursion_pending();
+        } else if (!is_folder) {
+            folder.files.push_back({relative, read_whole_file(AT_FDCWD, path.string(), kProblemFileCap)});
+        }
     }
     std::sort(folder.files.begin(), folder.files.end(),
               [](const ProblemFile& a, const ProblemFile& b) { return a.path < b.path; });
+    std::sort(folder.left_out.begin(), folder.left_out.end());
     return folder;
 }

@@ -12,30 +12,35 @@ struct ProblemFile {
 };
 
 struct ProblemFolder {
-    std::string root;                // the folder, as given
-    std::vector<ProblemFile> files;  // every file that belongs in a package, by path
+    std::string root;                   // the folder, as given
+    std::vector<ProblemFile> files;     // every file that belongs in a package, by path
+    std::vector<std::string> left_out;  // a message for each file or folder the format has no place for
 
     // The file at `path`, or nullptr.
     [[nodiscard]] const ProblemFile* find(const std::string& path) const;
-    // The stems of the C++ files in the folder `under`, sorted: "model" for
-    // "submissions/accepted/model.cpp".
-    [[nodiscard]] std::vector<std::string> programs_in(const std::string& under) const;
 };
 
 // Where the package format keeps each part, relative to the folder.
 inline constexpr const char* kProblemYaml = "problem.yaml";
 inline constexpr const char* kTimeLimitFile = ".timelimit";
+inline constexpr const char* kStatementFolder = "problem_statement";
 inline constexpr const char* kStatementSource = "problem_statement/problem.en.tex";
 inline constexpr const char* kStatementPdf = "problem_statement/problem.pdf";  // made by make_problem
 inline constexpr const char* kSampleFolder = "data/sample";
 inline constexpr const char* kSecretFolder = "data/secret";
 inline constexpr const char* kInvalidInputFolder = "data/invalid_input";  // the 2025-09 format's only
 inline constexpr const char* kValidatorSource = "input_validators/validate.cpp";
-inline constexpr const char* kModelSource = "submissions/accepted/model.cpp";
 inline constexpr const char* kWrongAnswerFolder = "submissions/wrong_answer";
 
+// The kind of part that the file at `path` is where the format keeps it
+// ("statement", "sample cases", ...), or nullptr where it has no place for
+// it: a file outside the format's places, or an editor's backup anywhere.
+[[nodiscard]] const char* kind_of(const std::string& path);
+
 // Reads the folder `given`. Hidden files and folders (an editor's or a file manager's)
-// are left out, but for .timelimit. Throws ToolFault for a link, a special
-// file, a file too large for a problem, or a folder without the validator,
-// the model solution or a wrong-answer submission.
+// are left out, but for .timelimit; so is, unread, any other file or folder
+// that kind_of() finds no place for, each named in `left_out`. Throws
+// ToolFault for a link, a special file, a file too large for a problem, or a
+// folder without the validator, the model solution or a wrong-answer
+// submission.
 ProblemFolder read_problem_folder(const std::string& given);

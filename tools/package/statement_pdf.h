@@ -14,12 +14,13 @@
 
 struct StatementPdf {
     std::string pdf;      // empty without a working pdfLaTeX
-    std::string warning;  // then why, and what to install
+    std::string warning;  // then why, and what to install; else pdfLaTeX's warnings, if any
 };
 
-// Renders the statement, with `samples` (the problem's, in order), in a
-// folder of its own in `scratch`. `$PDFLATEX` names the program, else
-// pdflatex in PATH. Throws ToolFault, with the
+// Renders the statement, with `samples` (the problem's, in order) and every
+// file of problem_statement/, in a folder of its own in `scratch`: once, or
+// up to three times while TeX's log asks for another pass. `$PDFLATEX`
+// names the program, else pdflatex in PATH. Throws ToolFault, with the
 // errors from TeX's log, when pdfLaTeX works but the statement does not
 // render.
 StatementPdf render_statement(const ProblemFolder& problem, const ProblemFacts& facts,
