@@ -40,7 +40,5 @@ inline constexpr const char* kWrongAnswerFolder = "submissions/wrong_answer";
 // Reads the folder `given`. Hidden files and folders (an editor's or a file manager's)
 // are left out, but for .timelimit; so is, unread, any other file or folder
 // that kind_of() finds no place for, each named in `left_out`. Throws
-// ToolFault for a link, a special file, a file too large for a problem, or a
-// folder without the validator, the model solution or a wrong-answer
-// submission.
+// ToolFault for a link, a special file or a file too large for a problem.
 ProblemFolder read_problem_folder(const std::string& given);
