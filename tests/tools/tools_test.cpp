@@ -21,15 +21,18 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <tuple>
 
 #include "common/exit_status.h"
 #include "common/sha256.h"
 #include "input/data_set.h"
+#include "input/problem_facts.h"
 #include "input/yaml_scalar.h"
 #include "judging/judging.h"
 #include "judging/process.h"
 #include "judging/scratch_folder.h"
 #include "package/output_date.h"
+#include "package/package_2025_09.h"
 #include "package/yaml_text.h"
 
 namespace {
@@ -377,13 +380,15 @@ std::vector<std::string> pyyaml_readings(const std::vector<std::string>& documen
     Command command;
     command.argv = {python, "-c", kPyYamlReadings};
     if (access(python.c_str(), X_OK) != 0) return {};
-    const ProgramRun run = run_program(command, input, RunLimits{std::chrono::seconds(30), 1U << 20U, std::chrono::seconds(0)});
+    const ProgramRun run =
+        run_program(command, input, RunLimits{std::chrono::seconds(30), 1U << 20U, std::chrono::seconds(0)});
     if (!run.exited_with(0)) return {};
     std::vector<std::string> lines;
     std::istringstream out(run.out);
     for (std::string line; std::getline(out, line);) {
         std::string text;
-        for (std::size_t i = 0; i + 1 < line.size(); i += 2) text += static_cast<char>(std::stoi(line.substr(i, 2), nullptr, 16));
+        for (std::size_t i = 0; i + 1 < line.size(); i += 2)
+            text += static_cast<char>(std::stoi(line.substr(i, 2), nullptr, 16));
         lines.push_back(text);
     }
     return lines;
@@ -399,8 +404,10 @@ TEST(YamlScalar, OldReaderIsPyYamlsOwn) {
     ASSERT_EQ(readings.size(), std::size(kPlainRows));
     for (std::size_t i = 0; i < readings.size(); ++i) {
         SCOPED_TRACE(kPlainRows[i].plain);
-        if (kPlainRows[i].pyyaml_too) EXPECT_EQ(readings[i], kPlainRows[i].old_reading);
-        else EXPECT_EQ(readings[i], kPlainRows[i].new_reading);
+        if (kPlainRows[i].pyyaml_too)
+            EXPECT_EQ(readings[i], kPlainRows[i].old_reading);
+        else
+            EXPECT_EQ(readings[i], kPlainRows[i].new_reading);
     }
 }
 
@@ -442,30 +449,114 @@ TEST(YamlValue, ReadsBackInPyYamlAsTheVeryString) {
         {"*a", nullptr},
         {"#a", nullptr},
         {"'a'", nullptr},
-        {"\"a\"", "\"\\\"a\\\"\""},
-        {"a\\b", "a\\b"},
-        {"line\nend", "\"line\\nend\""},
-        {"tab\there", "\"tab\\x09here\""},
+        {R"("a")", R"("\"a\"")"},
+        {R"(a\b)", R"(a\b)"},
+        {"line\nend", R"("line\nend")"},
+        {"tab\there", R"("tab\x09here")"},
         {" lead", nullptr},
         {"trail ", nullptr},
-        {"Gr\xc3\xb6\xc3\x9f" "e \xe2\x88\x9e \xf0\x9f\x99\x82", "\"Gr\\xf6\\xdfe \\u221e \\U0001f642\""},
+        {"Gr\xc3\xb6\xc3\x9f"
+         "e \xe2\x88\x9e \xf0\x9f\x99\x82",
+         R"("Gr\xf6\xdfe \u221e \U0001f642")"},
         {"...", "..."},
-        {"a\x01z", "\"a\\x01z\""},
+        {"a\x01z", R"("a\x01z")"},
     };
     std::vector<std::string> documents;
     for (const auto& row : rows) {
         SCOPED_TRACE(row.value);
         const std::string written = yaml_value(row.value);
-        if (row.written != nullptr) EXPECT_EQ(written, row.written);
-        else EXPECT_EQ(written.front(), '"');
+        if (row.written != nullptr)
+            EXPECT_EQ(written, row.written);
+        else
+            EXPECT_EQ(written.front(), '"');
         documents.push_back("v: " + written + "\n");
     }
     const std::vector<std::string> readings = pyyaml_readings(documents);
     if (readings.empty()) GTEST_SKIP() << kNoPyYaml;
     ASSERT_EQ(readings.size(), std::size(rows));
     for (std::size_t i = 0; i < readings.size(); ++i)
-        EXPECT_EQ(readings[i], described(YamlScalar{YamlScalar::Kind::string, rows[i].value, 0}))
-            << documents[i];
+        EXPECT_EQ(readings[i], described(YamlScalar{YamlScalar::Kind::string, rows[i].value, 0})) << documents[i];
+}
+
+auto as_tuple(const JudgingFacts& f) {
+    return std::make_tuple(f.time_limit, f.memory_mib, f.ac_to_time_limit, f.time_limit_to_tle, f.kattis_multiplier);
+}
+
+// The limits that a package's judge applies, from either format's problem.yaml.
+TEST(PackageJudgingFacts, FromEitherFormatWithItsDefaults) {
+    const struct {
+        const char* yaml;
+        const char* time_limit_file;  // or nullptr for none
+        JudgingFacts facts;
+        const char* fault;  // or nullptr where the facts are read
+    } rows[] = {
+        {"limits:\n  memory: 512\n  time_multiplier: 3\n  time_safety_margin: 1.2\n",
+         "2.5\n",
+         {2.5, 512, 3, 1.2, 3},
+         nullptr},
+        {"name: x\r\n", "1", {1, 1024, 2, 1.5, 5}, nullptr},
+        {"name: x\n", nullptr, {}, "p: has no .timelimit, so its time limit is not known"},
+        {"problem_format_version: 2025-09\nlimits: {time_limit: 2.5}\n", nullptr, {2.5, 2048, 2, 1.5, 5}, nullptr},
+        {"problem_format_version: 2025-09\ntype: [pass-fail]\nlimits:\n  time_limit: 3\n  memory: 256\n"
+         "  time_multipliers:\n    ac_to_time_limit: 4\n    time_limit_to_tle: 2\n",
+         "9",
+         {3, 256, 4, 2, 4},
+         nullptr},
+        {"problem_format_version: 2025-09\nname: x\n", "1", {}, "p/problem.yaml: has no limits.time_limit"},
+        {"problem_format_version: 2025-09\ntype: interactive\nlimits: {time_limit: 1}\n",
+         nullptr,
+         {},
+         "p/problem.yaml line 2: type: interactive changes how the problem is judged"},
+        {"problem_format_version: 2025-09\nlimits: {time_limit: 0}\n",
+         nullptr,
+         {},
+         "p/problem.yaml line 2: limits.time_limit must be a number above 0, not the integer 0"},
+        {"validation: custom\n",
+         "1",
+         {},
+         "p/problem.yaml line 1: validation: custom changes how the problem is judged"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.yaml);
+        ProblemFolder package{"p", {{"problem.yaml", row.yaml}}};
+        if (row.time_limit_file != nullptr) package.files.push_back({".timelimit", row.time_limit_file});
+        try {
+            EXPECT_EQ(as_tuple(package_judging_facts(package)), as_tuple(row.facts));
+            EXPECT_EQ(row.fault, nullptr);
+        } catch (const ToolFault& e) {
+            ASSERT_NE(row.fault, nullptr) << e.what();
+            EXPECT_NE(std::string(e.what()).find(row.fault), std::string::npos) << e.what();
+        }
+    }
+}
+
+// The 2025-09 package that make_problem writes is judged by the limits of the problem it came from.
+TEST(PackageJudgingFacts, OfThe2025_09PackageAreTheProblems) {
+    ProblemFacts facts{"Yes",
+                       "20772b43-2a1f-4bbe-bd82-b85c25646553",
+                       "A and B",
+                       "0700",
+                       "cc by",
+                       "A",
+                       "2.5",
+                       "512",
+                       "https://example.org",
+                       {"graphs"},
+                       "3",
+                       "1.25",
+                       {{"output", "16"}}};
+    const ProblemFolder problem{"p", {{"problem.yaml", ""}, {".timelimit", "2.5\n"}}};
+    ProblemFolder package{"p", {}};
+    for (const ZipMember& file : package_2025_09(problem, facts, {})) package.files.push_back({file.name, file.bytes});
+    for (const bool multiplied : {true, false}) {
+        const JudgingFacts wanted{2.5, 512, multiplied ? 3 : 2.0, multiplied ? 1.25 : 1.5, multiplied ? 3 : 5.0};
+        EXPECT_EQ(as_tuple(judging_facts(facts)), as_tuple(wanted));
+        EXPECT_EQ(as_tuple(package_judging_facts(package)), as_tuple(wanted));
+        facts.time_multiplier = facts.time_safety_margin = "";
+        package.files.clear();
+        for (const ZipMember& file : package_2025_09(problem, facts, {}))
+            package.files.push_back({file.name, file.bytes});
+    }
 }
 
 }  // namespace

@@ -17,28 +17,69 @@
 namespace {
 
 // The keys of the legacy problem.yaml, as problemtools reads it, and its limits.
-constexpr std::array<const char*, 14> kLegacyKeys{
-    "problem_format_version", "type", "name", "uuid", "author", "source", "source_url", "license",
-    "rights_owner", "limits", "validation", "validator_flags", "grading", "keywords"};
-constexpr std::array<const char*, 10> kLegacyLimits{
-    "time_multiplier", "time_safety_margin", "memory", "output", "code", "compilation_time",
-    "compilation_memory", "validation_time", "validation_memory", "validation_output"};
+constexpr std::array<const char*, 14> kLegacyKeys{"problem_format_version",
+                                                  "type",
+                                                  "name",
+                                                  "uuid",
+                                                  "author",
+                                                  "source",
+                                                  "source_url",
+                                                  "license",
+                                                  "rights_owner",
+                                                  "limits",
+                                                  "validation",
+                                                  "validator_flags",
+                                                  "grading",
+                                                  "keywords"};
+constexpr std::array<const char*, 10> kLegacyLimits{"time_multiplier",
+                                                    "time_safety_margin",
+                                                    "memory",
+                                                    "output",
+                                                    "code",
+                                                    "compilation_time",
+                                                    "compilation_memory",
+                                                    "validation_time",
+                                                    "validation_memory",
+                                                    "validation_output"};
 // The 2025-09 format's, as BAPCtools reads it.
-constexpr std::array<const char*, 15> kCurrentKeys{
-    "problem_format_version", "type", "name", "uuid", "version", "credits", "source", "license",
-    "rights_owner", "embargo_until", "limits", "keywords", "languages", "allow_file_writing", "constants"};
-constexpr std::array<const char*, 13> kCurrentLimits{
-    "time_multipliers", "time_limit", "time_resolution", "memory", "output", "code", "compilation_time",
-    "compilation_memory", "validation_time", "validation_memory", "validation_output", "validation_passes",
-    "generator_time"};
-constexpr std::array<const char*, 7> kLicenses{"unknown", "public domain", "cc0",       "cc by",
-                                               "cc by-sa", "educational",  "permission"};
+constexpr std::array<const char*, 15> kCurrentKeys{"problem_format_version",
+                                                   "type",
+                                                   "name",
+                                                   "uuid",
+                                                   "version",
+                                                   "credits",
+                                                   "source",
+                                                   "license",
+                                                   "rights_owner",
+                                                   "embargo_until",
+                                                   "limits",
+                                                   "keywords",
+                                                   "languages",
+                                                   "allow_file_writing",
+                                                   "constants"};
+constexpr std::array<const char*, 13> kCurrentLimits{"time_multipliers",
+                                                     "time_limit",
+                                                     "time_resolution",
+                                                     "memory",
+                                                     "output",
+                                                     "code",
+                                                     "compilation_time",
+                                                     "compilation_memory",
+                                                     "validation_time",
+                                                     "validation_memory",
+                                                     "validation_output",
+                                                     "validation_passes",
+                                                     "generator_time"};
+constexpr std::array<const char*, 7> kLicenses{"unknown",  "public domain", "cc0",       "cc by",
+                                               "cc by-sa", "educational",   "permission"};
 
 // The memory limit, in MiB, of a package that gives none: problemtools' for
 // the legacy format, the 2025-09 format's own (BAPCtools').
-constexpr std::size_t kLegacyMemory = 1024;
+constexpr std::size_t kLegacyMemory = kDefaultMemoryMib;
 constexpr std::size_t kCurrentMemory = 2048;
-constexpr double kKattisMultiplier = 5;
+constexpr int kHex = 16;
+constexpr std::size_t kHexDigits = 8;
+constexpr std::size_t kLongestFixed = 400;  // more than the longest double in fixed notation
 constexpr const char* kPassFail = "the tools judge every problem pass-fail, with the default output validator";
 
 template <std::size_t N>
@@ -77,7 +118,7 @@ public:
     explicit YamlReader(std::string where) : where_(std::move(where)) {}
 
     [[nodiscard]] ToolFault fault(int line, const std::string& what) const {
-        return ToolFault(where_ + (line > 0 ? " line " + std::to_string(line) : "") + ": " + what);
+        return ToolFault{where_ + (line > 0 ? " line " + std::to_string(line) : "") + ": " + what};
     }
 
     // The keys of the document, which must be a map, or none for an empty one.
@@ -99,7 +140,11 @@ public:
     // A map's keys, each a string that every reader reads alike, and none twice:
     // PyYAML takes the last of two, others refuse them.
     [[nodiscard]] std::vector<Entry> entries(const YAML::Node& map, const std::string& prefix, int line) const {
-        if (!map.IsMap()) throw fault(line, prefix.substr(0, prefix.size() - 1) + " must be a map, not " + kind(map));
+        if (!map.IsMap()) {
+            const std::string key = prefix.substr(0, prefix.size() - 1);
+            throw fault(
+                line, key + " must be a map, not " + (map.IsScalar() ? described(scalar(map, key, line)) : kind(map)));
+        }
         std::vector<Entry> found;
         for (const auto& pair : map) {
             const int at = line_of(pair.first);
@@ -139,7 +184,8 @@ public:
         if (value.kind == YamlScalar::Kind::string) return value.value;
         if (value.kind == YamlScalar::Kind::null && null_allowed) return "";
         std::string quote;
-        if (value.kind != YamlScalar::Kind::null) quote = "; quote it (\"" + entry.value.Scalar() + "\") for the string";
+        if (value.kind != YamlScalar::Kind::null)
+            quote = "; quote it (\"" + entry.value.Scalar() + "\") for the string";
         throw fault(entry.line, entry.key + " must be a string, not " + described(value) + quote);
     }
 
@@ -147,18 +193,16 @@ public:
 
     // A number of the kind wanted.
     [[nodiscard]] double number(const Entry& entry, Want want) const {
-        static const std::map<Want, const char*> wanted{
-            {Want::whole, "a whole number above 0 and below a billion"},
-            {Want::at_least_one, "a number, at least 1"},
-            {Want::above_zero, "a number above 0"}};
+        static const std::map<Want, const char*> wanted{{Want::whole, "a whole number above 0 and below a billion"},
+                                                        {Want::at_least_one, "a number, at least 1"},
+                                                        {Want::above_zero, "a number above 0"}};
         const YamlScalar value = scalar_of(entry, wanted.at(want));
         constexpr std::size_t kMostDigits = 9;
-        const bool ok = want == Want::whole
-                            ? value.kind == YamlScalar::Kind::integer && value.value[0] != '-' &&
-                                  value.value != "0" && value.value.size() <= kMostDigits
-                            : (value.kind == YamlScalar::Kind::integer || value.kind == YamlScalar::Kind::real) &&
-                                  std::isfinite(value.number) &&
-                                  (want == Want::above_zero ? value.number > 0 : value.number >= 1);
+        const bool numeric = value.kind == YamlScalar::Kind::integer || value.kind == YamlScalar::Kind::real;
+        bool ok = numeric && std::isfinite(value.number) && value.number >= 1;
+        if (want == Want::whole)
+            ok = ok && value.kind == YamlScalar::Kind::integer && value.value.size() <= kMostDigits;
+        if (want == Want::above_zero) ok = numeric && std::isfinite(value.number) && value.number > 0;
         if (!ok) throw fault(entry.line, entry.key + " must be " + wanted.at(want) + ", not " + described(value));
         return value.number;
     }
@@ -173,9 +217,7 @@ private:
         return scalar(entry.value, entry.key, entry.line);
     }
 
-    static int line_of(const YAML::Node& node) {
-        return node.Mark().line + 1;
-    }
+    static int line_of(const YAML::Node& node) { return node.Mark().line + 1; }
 
     static std::string kind(const YAML::Node& node) {
         if (node.IsMap()) return "a map";
@@ -187,49 +229,32 @@ private:
     // PyYAML reads UTF-8 text, with no control characters but tab and the line ends.
     void printable_utf8(const std::string& bytes) const {
         int line = 1;
-        for (std::size_t i = 0; i < bytes.size();) {
-            const auto byte = static_cast<unsigned char>(bytes[i]);
-            std::size_t length = 1;
-            unsigned code = byte;
-            if (byte >= 0x80U) {
-                length = byte > 0xF4U ? 0 : byte >= 0xF0U ? 4 : byte >= 0xE0U ? 3 : byte >= 0xC0U ? 2 : 0;
-                code = length == 0 ? 0 : byte & (0x7FU >> length);
-                for (std::size_t k = 1; k < length; ++k) {
-                    const auto next = i + k < bytes.size() ? static_cast<unsigned char>(bytes[i + k]) : 0U;
-                    if ((next & 0xC0U) != 0x80U) length = 0;
-                    code = code << 6U | (next & 0x3FU);
-                }
-                const std::array<unsigned, 5> least{0, 0, 0x80, 0x800, 0x10000};
-                if (length == 0 || length > 4 || code < least.at(length) || code > 0x10FFFF ||
-                    (code >= 0xD800 && code <= 0xDFFF))
-                    throw fault(line, "not UTF-8 text, which the judges' readers want");
-            }
-            const bool printable = code == '\t' || code == '\n' || code == '\r' || (code >= 0x20 && code <= 0x7E) ||
-                                   code == 0x85 || (code >= 0xA0 && code != 0xFFFE && code != 0xFFFF);
-            if (!printable) {
-                std::array<char, 8> hex{};
-                const auto end = std::to_chars(hex.data(), hex.data() + hex.size(), code, 16).ptr;
-                throw fault(line, "holds the control character U+" + std::string(hex.data(), end) +
-                                      ", which PyYAML refuses");
+        for (std::size_t at = 0; at < bytes.size();) {
+            const unsigned code = next_code_point(bytes, at);
+            if (code == kNotUtf8) throw fault(line, "not UTF-8 text, which the judges' readers want");
+            if (!yaml_printable(code)) {
+                std::array<char, kHexDigits> hex{};
+                auto* const end = std::to_chars(hex.data(), hex.data() + hex.size(), code, kHex).ptr;
+                throw fault(line,
+                            "holds the control character U+" + std::string(hex.data(), end) + ", which PyYAML refuses");
             }
             if (code == '\n') ++line;
-            i += length;
         }
     }
 };
 
 // A number as YAML writes it again: without an exponent, as short as reads back the same.
 std::string number_text(double number) {
-    std::array<char, 400> text{};  // more than the longest double in fixed notation
-    const auto end = std::to_chars(text.data(), text.data() + text.size(), number, std::chars_format::fixed).ptr;
+    std::array<char, kLongestFixed> text{};
+    auto* const end = std::to_chars(text.data(), text.data() + text.size(), number, std::chars_format::fixed).ptr;
     return {text.data(), end};
 }
 
 // What a legacy problem.yaml gives, each key as read.
 struct LegacyYaml {
-    std::map<std::string, std::string> text;    // the strings given (name, uuid, ... keywords)
-    std::map<std::string, double> limits;  // the limits given, by their names under limits
-    int license_line = 0;
+    std::map<std::string, std::string> text;  // the strings given (name, uuid, ... keywords)
+    std::map<std::string, double> limits;     // the limits given, by their names under limits
+    std::map<std::string, int> lines;         // where each key is
 };
 
 [[noreturn]] void judged_otherwise(const YamlReader& reader, const Entry& entry, const std::string& what) {
@@ -247,52 +272,58 @@ void read_legacy_limits(const YamlReader& reader, const Entry& limits, LegacyYam
     }
 }
 
+// The keys that change how the problem is judged, each with the one value
+// that leaves it judged pass-fail by the default output validator.
+constexpr std::array<std::pair<const char*, const char*>, 3> kJudgingKeys{
+    {{"type", "pass-fail"}, {"validation", "default"}, {"validator_flags", ""}}};
+
+void judged_as_pass_fail(const YamlReader& reader, const Entry& entry) {
+    if (entry.key == "grading") judged_otherwise(reader, entry, "grading");
+    const std::string value = reader.text(entry);
+    for (const auto& [key, fine] : kJudgingKeys)
+        if (entry.key == key && value != fine) judged_otherwise(reader, entry, entry.key + ": " + value);
+}
+
+// A string key of the legacy format, checked; empty where it is left empty.
+std::string legacy_string(const YamlReader& reader, const Entry& entry) {
+    const std::string& key = entry.key;
+    const bool may_be_empty = key != "problem_format_version" && key != "license" && key != "keywords";
+    const std::string value = reader.text(entry, may_be_empty);
+    if (key == "problem_format_version" && value != "legacy")
+        throw reader.fault(entry.line, "problem_format_version: " + value +
+                                           " is not legacy, the format of the problem's folder (and of "
+                                           "either package, with 2025-09)");
+    if (key == "license" && !listed(kLicenses, value))
+        throw reader.fault(entry.line,
+                           "license: " + value + " is not one of the format's licences: " + joined(kLicenses));
+    static const std::regex uuid("[0-9a-fA-F]{8}-[0-9a-fA-F]{4}-[0-9a-fA-F]{4}-[0-9a-fA-F]{4}-[0-9a-fA-F]{12}");
+    if (key == "uuid" && !value.empty() && !std::regex_match(value, uuid))
+        throw reader.fault(entry.line, "uuid: " + value + " is not a UUID, as 20772b43-2a1f-4bbe-bd82-b85c25646553");
+    return value;
+}
+
 // Every key of a legacy problem.yaml is the format's, of its kind, and one
 // that the tools can judge by.
 LegacyYaml read_legacy(const YamlReader& reader, const std::vector<Entry>& top) {
     LegacyYaml yaml;
     for (const Entry& entry : top) {
         const std::string& key = entry.key;
-        if (key == "problem_format_version") {
-            const std::string version = reader.text(entry);
-            if (version != "legacy")
-                throw reader.fault(entry.line, "problem_format_version: " + version +
-                                                   " is not legacy, the format of the problem's folder (and of "
-                                                   "either package, with 2025-09)");
-        } else if (key == "type") {
-            const std::string type = reader.text(entry);
-            if (type != "pass-fail") judged_otherwise(reader, entry, "type: " + type);
-        } else if (key == "validation") {
-            const std::string validation = reader.text(entry);
-            if (validation != "default") judged_otherwise(reader, entry, "validation: " + validation);
-        } else if (key == "validator_flags") {
-            const std::string flags = reader.text(entry);
-            if (!flags.empty()) judged_otherwise(reader, entry, "validator_flags: " + flags);
-        } else if (key == "grading") {
-            judged_otherwise(reader, entry, "grading");
-        } else if (key == "limits") {
+        yaml.lines[key] = entry.line;
+        if (key == "limits") {
             read_legacy_limits(reader, entry, yaml);
-        } else if (key == "license") {
-            const std::string license = reader.text(entry);
-            if (!listed(kLicenses, license))
-                throw reader.fault(entry.line, "license: " + license + " is not one of the format's licences: " +
-                                                   joined(kLicenses));
-            yaml.text[key] = license;
-            yaml.license_line = entry.line;
-        } else if (key == "keywords") {
-            yaml.text[key] = reader.text(entry);
+        } else if (key == "grading" || std::any_of(kJudgingKeys.begin(), kJudgingKeys.end(),
+                                                   [&](const auto& judging) { return key == judging.first; })) {
+            judged_as_pass_fail(reader, entry);
         } else if (key == "languages") {
-            throw reader.fault(entry.line, "languages is not a key of the legacy problem.yaml that problemtools reads "
-                                           "(the 2025-09 format has it)");
-        } else if (listed(kLegacyKeys, key)) {  // the strings, each of which may be left empty
-            const std::string value = reader.text(entry, true);
-            static const std::regex uuid("[0-9a-fA-F]{8}-[0-9a-fA-F]{4}-[0-9a-fA-F]{4}-[0-9a-fA-F]{4}-[0-9a-fA-F]{12}");
-            if (key == "uuid" && !value.empty() && !std::regex_match(value, uuid))
-                throw reader.fault(entry.line, "uuid: " + value + " is not a UUID, as 20772b43-2a1f-4bbe-bd82-b85c25646553");
-            if (!value.empty()) yaml.text[key] = value;
+            throw reader.fault(entry.line,
+                               "languages is not a key of the legacy problem.yaml that problemtools reads "
+                               "(the 2025-09 format has it)");
+        } else if (!listed(kLegacyKeys, key)) {
+            throw reader.fault(entry.line,
+                               key + " is not a key of the legacy problem.yaml; its keys are " + joined(kLegacyKeys));
         } else {
-            throw reader.fault(entry.line, key + " is not a key of the legacy problem.yaml; its keys are " +
-                                               joined(kLegacyKeys));
+            const std::string value = legacy_string(reader, entry);
+            if (!value.empty()) yaml.text[key] = value;
         }
     }
     return yaml;
@@ -326,7 +357,8 @@ double parsed(const std::string& text) {
 // The time limit in .timelimit, where DOMjudge reads it.
 std::string time_limit_file(const ProblemFolder& folder) {
     const ProblemFile* limit = folder.find(kTimeLimitFile);
-    if (limit == nullptr) throw ToolFault(folder.root + ": has no " + kTimeLimitFile + ", so its time limit is not known");
+    if (limit == nullptr)
+        throw ToolFault(folder.root + ": has no " + kTimeLimitFile + ", so its time limit is not known");
     const std::string seconds = trimmed(limit->bytes);
     if (!positive_number(seconds, true))
         throw ToolFault(folder.root + "/" + kTimeLimitFile +
@@ -346,56 +378,62 @@ JudgingFacts legacy_judging(const LegacyYaml& yaml, double time_limit, std::size
     return facts;
 }
 
-// A 2025-09 package's limits; its type must be pass-fail.
+// A 2025-09 package's type must be pass-fail: a word, words or a list of them.
+void current_type(const YamlReader& reader, const Entry& entry) {
+    std::vector<std::string> types;
+    if (entry.value.IsSequence()) {
+        for (const YAML::Node& item : entry.value) types.push_back(reader.text({entry.key, entry.line, item}));
+    } else {
+        types = words(reader.text(entry));
+    }
+    for (const std::string& type : types)
+        if (type != "pass-fail") judged_otherwise(reader, entry, "type: " + type);
+}
+
+void current_multipliers(const YamlReader& reader, const Entry& multipliers, JudgingFacts& facts) {
+    for (const Entry& m : reader.entries(multipliers.value, "limits.time_multipliers.", multipliers.line)) {
+        const double value = reader.number(m, YamlReader::Want::at_least_one);
+        if (m.key == "limits.time_multipliers.ac_to_time_limit") {
+            facts.ac_to_time_limit = facts.kattis_multiplier = value;
+        } else if (m.key == "limits.time_multipliers.time_limit_to_tle") {
+            facts.time_limit_to_tle = value;
+        } else {
+            throw reader.fault(m.line, m.key +
+                                           " is not a time multiplier of the 2025-09 format; they are "
+                                           "ac_to_time_limit, time_limit_to_tle");
+        }
+    }
+}
+
+// A 2025-09 package's limits, or where its time limit would be, 0.
+void current_limits(const YamlReader& reader, const Entry& limits, JudgingFacts& facts) {
+    facts.time_limit = 0;
+    for (const Entry& limit : reader.entries(limits.value, "limits.", limits.line)) {
+        const std::string name = limit.key.substr(std::string("limits.").size());
+        if (!listed(kCurrentLimits, name))
+            throw reader.fault(limit.line, limit.key + " is not a limit of the 2025-09 format; its limits are " +
+                                               joined(kCurrentLimits));
+        if (name == "time_limit") facts.time_limit = reader.number(limit, YamlReader::Want::above_zero);
+        if (name == "memory")
+            facts.memory_mib = static_cast<std::size_t>(reader.number(limit, YamlReader::Want::whole));
+        if (name == "time_multipliers") current_multipliers(reader, limit, facts);
+    }
+}
+
 JudgingFacts current_judging(const YamlReader& reader, const std::vector<Entry>& top) {
     JudgingFacts facts;
     facts.memory_mib = kCurrentMemory;
-    bool timed = false;
-    bool multiplied = false;
+    facts.kattis_multiplier = 0;  // ac_to_time_limit's, if given
+    facts.time_limit = 0;
     for (const Entry& entry : top) {
         if (!listed(kCurrentKeys, entry.key))
             throw reader.fault(entry.line, entry.key + " is not a key of the 2025-09 problem.yaml; its keys are " +
                                                joined(kCurrentKeys));
-        if (entry.key == "type") {
-            std::vector<std::string> types;
-            if (entry.value.IsSequence()) {
-                for (const YAML::Node& item : entry.value)
-                    types.push_back(reader.text({entry.key, entry.line, item}));
-            } else {
-                types = words(reader.text(entry));
-            }
-            for (const std::string& type : types)
-                if (type != "pass-fail") judged_otherwise(reader, entry, "type: " + type);
-        }
-        if (entry.key != "limits") continue;
-        for (const Entry& limit : reader.entries(entry.value, "limits.", entry.line)) {
-            const std::string name = limit.key.substr(std::string("limits.").size());
-            if (!listed(kCurrentLimits, name))
-                throw reader.fault(limit.line, limit.key + " is not a limit of the 2025-09 format; its limits are " +
-                                                   joined(kCurrentLimits));
-            if (name == "time_limit") {
-                facts.time_limit = reader.number(limit, YamlReader::Want::above_zero);
-                timed = true;
-            } else if (name == "memory") {
-                facts.memory_mib = static_cast<std::size_t>(reader.number(limit, YamlReader::Want::whole));
-            } else if (name == "time_multipliers") {
-                for (const Entry& m : reader.entries(limit.value, "limits.time_multipliers.", limit.line)) {
-                    const double value = reader.number(m, YamlReader::Want::at_least_one);
-                    if (m.key == "limits.time_multipliers.ac_to_time_limit") {
-                        facts.ac_to_time_limit = facts.kattis_multiplier = value;
-                        multiplied = true;
-                    } else if (m.key == "limits.time_multipliers.time_limit_to_tle") {
-                        facts.time_limit_to_tle = value;
-                    } else {
-                        throw reader.fault(m.line, m.key + " is not a time multiplier of the 2025-09 format; they are "
-                                                           "ac_to_time_limit, time_limit_to_tle");
-                    }
-                }
-            }
-        }
+        if (entry.key == "type") current_type(reader, entry);
+        if (entry.key == "limits") current_limits(reader, entry, facts);
     }
-    if (!timed) throw reader.fault(0, "has no limits.time_limit, so its time limit is not known");
-    if (!multiplied) facts.kattis_multiplier = kKattisMultiplier;
+    if (facts.time_limit == 0) throw reader.fault(0, "has no limits.time_limit, so its time limit is not known");
+    if (facts.kattis_multiplier == 0) facts.kattis_multiplier = kDefaultKattisMultiplier;
     return facts;
 }
 
@@ -411,8 +449,12 @@ ProblemFacts read_facts(const ProblemFolder& problem) {
 
     ProblemFacts facts;
     const std::pair<const char*, std::string*> fields[] = {
-        {"name", &facts.name},     {"uuid", &facts.uuid},       {"author", &facts.author},
-        {"source", &facts.source}, {"license", &facts.license}, {"rights_owner", &facts.rights_owner},
+        {"name", &facts.name},
+        {"uuid", &facts.uuid},
+        {"author", &facts.author},
+        {"source", &facts.source},
+        {"license", &facts.license},
+        {"rights_owner", &facts.rights_owner},
         {"source_url", &facts.source_url},
     };
     for (const auto& [key, field] : fields) {
@@ -425,7 +467,7 @@ ProblemFacts read_facts(const ProblemFolder& problem) {
     // The format's default rights owner is the author; a problem in the
     // public domain has none, and both checkers refuse one.
     if (facts.license == "public domain" && !facts.rights_owner.empty())
-        throw reader.fault(yaml.license_line, "a problem in the public domain has no rights_owner");
+        throw reader.fault(yaml.lines.at("rights_owner"), "a problem in the public domain has no rights_owner");
     if (facts.license != "public domain" && facts.rights_owner.empty()) facts.rights_owner = facts.author;
     const auto keywords = yaml.text.find("keywords");
     if (keywords != yaml.text.end()) facts.keywords = words(keywords->second);

@@ -40,13 +40,19 @@ struct ProblemFacts {
 // Throws ToolFault, naming the file.
 ProblemFacts read_facts(const ProblemFolder& problem);
 
+// The defaults: problemtools' memory limit, BAPCtools' 2025-09 margins, Kattis' multiplier.
+inline constexpr std::size_t kDefaultMemoryMib = 1024;
+inline constexpr double kDefaultAcToTimeLimit = 2.0;
+inline constexpr double kDefaultTimeLimitToTle = 1.5;
+inline constexpr double kDefaultKattisMultiplier = 5;
+
 // The limits a judge applies, and the margins the checkers ask of submissions.
 struct JudgingFacts {
-    double time_limit = 1;           // seconds, CPU time
-    std::size_t memory_mib = 1024;
-    double ac_to_time_limit = 2.0;   // an accepted submission takes at most time_limit / this
-    double time_limit_to_tle = 1.5;  // a time-limit one at least time_limit * this
-    double kattis_multiplier = 5;    // Kattis: time limit = slowest accepted * this, rounded up
+    double time_limit = 1;  // seconds, CPU time
+    std::size_t memory_mib = kDefaultMemoryMib;
+    double ac_to_time_limit = kDefaultAcToTimeLimit;      // an accepted submission takes at most time_limit / this
+    double time_limit_to_tle = kDefaultTimeLimitToTle;    // a time-limit one at least time_limit * this
+    double kattis_multiplier = kDefaultKattisMultiplier;  // Kattis: time limit = slowest accepted * this, rounded up
 };
 JudgingFacts judging_facts(const ProblemFacts& facts);  // for make_problem / data_report
 // A legacy package (problem.yaml and .timelimit) or a 2025-09 one

@@ -13,8 +13,33 @@ namespace {
 
 using Kind = YamlScalar::Kind;
 
+constexpr unsigned kBinary = 2;
+constexpr unsigned kOctal = 8;
 constexpr unsigned kTen = 10;
+constexpr unsigned kHex = 16;
 constexpr unsigned kSixty = 60;  // the base of YAML 1.1's 1:30 numbers
+constexpr std::size_t kLongestReal = 32;
+
+// The lead bytes of UTF-8's longer sequences: the least, the bits of the
+// code point it holds, how many bytes follow, the least code point.
+struct Utf8Form {
+    unsigned least_lead;
+    unsigned mask;
+    std::size_t continuations;
+    unsigned least_code;
+};
+constexpr std::array<Utf8Form, 3> kUtf8Forms{{{0xC0, 0x1F, 1, 0x80}, {0xE0, 0x0F, 2, 0x800}, {0xF0, 0x07, 3, 0x10000}}};
+constexpr unsigned kFirstLead = 0xC0;
+constexpr unsigned kLastLead = 0xF4;
+constexpr unsigned kContinuationMask = 0xC0;
+constexpr unsigned kContinuation = 0x80;
+constexpr unsigned kContinuationBits = 6;
+constexpr unsigned kFirstSurrogate = 0xD800;
+constexpr unsigned kLastSurrogate = 0xDFFF;
+constexpr unsigned kLastCodePoint = 0x10FFFF;
+constexpr unsigned kNextLine = 0x85;
+constexpr unsigned kNoBreakSpace = 0xA0;
+constexpr unsigned kNotCharacter = 0xFFFE;  // and 0xFFFF
 
 // The patterns of both schemas, compiled once.
 struct Patterns {
@@ -22,13 +47,16 @@ struct Patterns {
     // PyYAML's booleans, and YAML 1.1's own y and n besides.
     std::regex yes_1_1{"yes|Yes|YES|true|True|TRUE|on|On|ON|y|Y"};
     std::regex no_1_1{"no|No|NO|false|False|FALSE|off|Off|OFF|n|N"};
-    std::regex int_1_1{"[-+]?0b[0-1_]+|[-+]?0[0-7_]+|[-+]?(?:0|[1-9][0-9_]*)|[-+]?0x[0-9a-fA-F_]+"
-                       "|[-+]?[1-9][0-9_]*(?::[0-5]?[0-9])+"};
-    std::regex float_1_1{"[-+]?[0-9][0-9_]*\\.[0-9_]*(?:[eE][-+][0-9]+)?|\\.[0-9][0-9_]*(?:[eE][-+][0-9]+)?"
-                         "|[-+]?[0-9][0-9_]*(?::[0-5]?[0-9])+\\.[0-9_]*|[-+]?\\.(?:inf|Inf|INF)|\\.(?:nan|NaN|NAN)"};
-    std::regex date_1_1{"[0-9]{4}-[0-9]{2}-[0-9]{2}"
-                        "|[0-9]{4}-[0-9][0-9]?-[0-9][0-9]?(?:[Tt]|[ \t]+)[0-9][0-9]?:[0-9]{2}:[0-9]{2}(?:\\.[0-9]*)?"
-                        "(?:[ \t]*(?:Z|[-+][0-9][0-9]?(?::[0-9]{2})?))?"};
+    std::regex int_1_1{
+        "[-+]?0b[0-1_]+|[-+]?0[0-7_]+|[-+]?(?:0|[1-9][0-9_]*)|[-+]?0x[0-9a-fA-F_]+"
+        "|[-+]?[1-9][0-9_]*(?::[0-5]?[0-9])+"};
+    std::regex float_1_1{
+        "[-+]?[0-9][0-9_]*\\.[0-9_]*(?:[eE][-+][0-9]+)?|\\.[0-9][0-9_]*(?:[eE][-+][0-9]+)?"
+        "|[-+]?[0-9][0-9_]*(?::[0-5]?[0-9])+\\.[0-9_]*|[-+]?\\.(?:inf|Inf|INF)|\\.(?:nan|NaN|NAN)"};
+    std::regex date_1_1{
+        "[0-9]{4}-[0-9]{2}-[0-9]{2}"
+        "|[0-9]{4}-[0-9][0-9]?-[0-9][0-9]?(?:[Tt]|[ \t]+)[0-9][0-9]?:[0-9]{2}:[0-9]{2}(?:\\.[0-9]*)?"
+        "(?:[ \t]*(?:Z|[-+][0-9][0-9]?(?::[0-9]{2})?))?"};
     std::regex yes_1_2{"true|True|TRUE"};
     std::regex no_1_2{"false|False|FALSE"};
     std::regex decimal_1_2{"[-+]?[0-9]+"};
@@ -85,8 +113,8 @@ YamlScalar integer(bool negative, const std::string& decimal) {
 YamlScalar real(double number) {
     YamlScalar scalar{Kind::real, "nan", number};
     if (std::isnan(number)) return scalar;
-    std::array<char, 32> text{};
-    const auto end = std::to_chars(text.data(), text.data() + text.size(), number).ptr;
+    std::array<char, kLongestReal> text{};
+    auto* const end = std::to_chars(text.data(), text.data() + text.size(), number).ptr;
     scalar.value.assign(text.data(), end);
     return scalar;
 }
@@ -120,9 +148,9 @@ YamlScalar yaml_1_1_integer(const std::string& plain) {
     if (text == "0") return integer(false, "0");
     if (text.rfind("0b", 0) == 0 || text.rfind("0x", 0) == 0) {
         if (text.size() == 2) return unreadable();  // Python's int('', base) fails
-        return integer(negative, in_decimal(text.substr(2), text[1] == 'b' ? 2 : 16));
+        return integer(negative, in_decimal(text.substr(2), text[1] == 'b' ? kBinary : kHex));
     }
-    if (text[0] == '0') return integer(negative, in_decimal(text, 8));
+    if (text[0] == '0') return integer(negative, in_decimal(text, kOctal));
     const std::vector<std::string> parts = sexagesimal_parts(text);
     std::string decimal = in_decimal(parts[0], kTen);
     for (std::size_t i = 1; i < parts.size(); ++i)
@@ -177,8 +205,8 @@ YamlScalar yaml_1_2_scalar(const std::string& plain) {
         const bool negative = take_sign(text);
         return integer(negative, in_decimal(text, kTen));
     }
-    if (matches(plain, p.octal_1_2)) return integer(false, in_decimal(plain.substr(2), 8));
-    if (matches(plain, p.hex_1_2)) return integer(false, in_decimal(plain.substr(2), 16));
+    if (matches(plain, p.octal_1_2)) return integer(false, in_decimal(plain.substr(2), kOctal));
+    if (matches(plain, p.hex_1_2)) return integer(false, in_decimal(plain.substr(2), kHex));
     if (matches(plain, p.float_1_2)) {
         const double sign = take_sign(text) ? -1 : 1;
         return real(sign * parsed_real(text));
@@ -191,20 +219,44 @@ YamlScalar yaml_1_2_scalar(const std::string& plain) {
 
 std::string described(const YamlScalar& scalar) {
     switch (scalar.kind) {
-    case Kind::null:
-        return "null";
-    case Kind::boolean:
-        return "the boolean " + scalar.value;
-    case Kind::integer:
-        return "the integer " + scalar.value;
-    case Kind::real:
-        return "the float " + scalar.value;
-    case Kind::date:
-        return "a date";
-    case Kind::unreadable:
-        return "nothing (PyYAML fails on it)";
-    case Kind::string:
-        break;
+        case Kind::null:
+            return "null";
+        case Kind::boolean:
+            return "the boolean " + scalar.value;
+        case Kind::integer:
+            return "the integer " + scalar.value;
+        case Kind::real:
+            return "the float " + scalar.value;
+        case Kind::date:
+            return "a date";
+        case Kind::unreadable:
+            return "nothing (PyYAML fails on it)";
+        case Kind::string:
+            break;
     }
     return "the string \"" + scalar.value + "\"";
+}
+
+unsigned next_code_point(const std::string& text, std::size_t& at) {
+    const auto lead = static_cast<unsigned char>(text[at++]);
+    if (lead < kContinuation) return lead;
+    if (lead < kFirstLead || lead > kLastLead) return kNotUtf8;
+    const auto form =
+        std::find_if(kUtf8Forms.rbegin(), kUtf8Forms.rend(), [&](const Utf8Form& f) { return lead >= f.least_lead; });
+    unsigned code = lead & form->mask;
+    for (std::size_t i = 0; i < form->continuations; ++i, ++at) {
+        if (at >= text.size()) return kNotUtf8;
+        const auto next = static_cast<unsigned char>(text[at]);
+        if ((next & kContinuationMask) != kContinuation) return kNotUtf8;
+        code = code << kContinuationBits | (next & ~kContinuationMask);
+    }
+    if (code < form->least_code || code > kLastCodePoint || (code >= kFirstSurrogate && code <= kLastSurrogate))
+        return kNotUtf8;
+    return code;
+}
+
+bool yaml_printable(unsigned code) {
+    if (code == '\t' || code == '\n' || code == '\r' || code == kNextLine) return true;
+    if (code >= ' ' && code <= '~') return true;
+    return code >= kNoBreakSpace && code <= kLastCodePoint && code != kNotCharacter && code != kNotCharacter + 1;
 }

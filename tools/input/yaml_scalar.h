@@ -5,6 +5,7 @@
 // it and quote it when they write it.
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 struct YamlScalar {
@@ -25,3 +26,10 @@ YamlScalar yaml_1_2_scalar(const std::string& plain);
 
 // For a message: `the integer 448`, `the string "0700"`, `a date`.
 std::string described(const YamlScalar& scalar);
+
+// The code point of the UTF-8 sequence at `at`, moving `at` past it, or
+// kNotUtf8 for one that is not UTF-8 (an overlong form, a surrogate).
+inline constexpr unsigned kNotUtf8 = 0xFFFFFFFFU;
+unsigned next_code_point(const std::string& text, std::size_t& at);
+// Whether PyYAML takes `code` in its input: no control character but tab and the line ends.
+bool yaml_printable(unsigned code);

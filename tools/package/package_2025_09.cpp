@@ -11,7 +11,7 @@ namespace {
 
 // The legacy author split into persons as problemtools splits it: at commas, "and" and "&".
 std::vector<std::string> authors(const std::string& author) {
-    static const std::regex between(",\\s*|\\s+and\\s+|\\s+&\\s+");
+    static const std::regex between(R"(,\s*|\s+and\s+|\s+&\s+)");
     std::vector<std::string> persons;
     for (std::sregex_token_iterator it(author.begin(), author.end(), between, -1), end; it != end; ++it) {
         const std::string person = trimmed(*it);
@@ -24,7 +24,7 @@ std::vector<std::string> authors(const std::string& author) {
 std::string one_or_list(const std::vector<std::string>& values, const std::string& indent) {
     if (values.size() == 1) return " " + yaml_value(values[0]) + "\n";
     std::string list = "\n";
-    for (const std::string& value : values) list += indent + "- " + yaml_value(value) + "\n";
+    for (const std::string& value : values) list.append(indent).append("- ").append(yaml_value(value)) += '\n';
     return list;
 }
 
@@ -34,7 +34,8 @@ std::string problem_yaml(const ProblemFacts& facts) {
     yaml += "name: " + yaml_value(facts.name) + "\n";
     yaml += "uuid: " + yaml_value(facts.uuid) + "\n";
     const std::vector<std::string> persons = authors(facts.author);
-    yaml += "credits:\n  authors:" + one_or_list(persons.empty() ? std::vector<std::string>{facts.author} : persons, "    ");
+    yaml += "credits:\n  authors:" +
+            one_or_list(persons.empty() ? std::vector<std::string>{facts.author} : persons, "    ");
     if (facts.source_url.empty()) {
         yaml += "source: " + yaml_value(facts.source) + "\n";
     } else {
@@ -49,7 +50,8 @@ std::string problem_yaml(const ProblemFacts& facts) {
         if (!facts.time_multiplier.empty()) yaml += "    ac_to_time_limit: " + facts.time_multiplier + "\n";
         if (!facts.time_safety_margin.empty()) yaml += "    time_limit_to_tle: " + facts.time_safety_margin + "\n";
     }
-    for (const auto& [name, value] : facts.other_limits) yaml += "  " + name + ": " + value + "\n";
+    for (const auto& [name, value] : facts.other_limits)
+        yaml.append("  ").append(name).append(": ").append(value) += '\n';
     if (!facts.keywords.empty()) {
         yaml += "keywords:";
         for (const std::string& keyword : facts.keywords) yaml += "\n  - " + yaml_value(keyword);

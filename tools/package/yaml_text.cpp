@@ -1,5 +1,6 @@
 #include "package/yaml_text.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 
@@ -10,41 +11,30 @@ namespace {
 constexpr unsigned char kFirstPrintable = 0x20;
 constexpr unsigned char kLastPrintable = 0x7E;
 
-bool printable_ascii(const std::string& value) {
-    for (const char c : value)
-        if (static_cast<unsigned char>(c) < kFirstPrintable || static_cast<unsigned char>(c) > kLastPrintable)
-            return false;
-    return true;
+bool printable_ascii(char c) {
+    return static_cast<unsigned char>(c) >= kFirstPrintable && static_cast<unsigned char>(c) <= kLastPrintable;
 }
 
 // Where a plain scalar may stand, as a value in block style: no indicator
 // first, no comment or key inside, no space at either end.
 bool plain_syntax(const std::string& value) {
-    return !value.empty() && printable_ascii(value) &&
+    return !value.empty() && std::all_of(value.begin(), value.end(), printable_ascii) &&
            std::string("-?:,[]{}#&*!|>'\"%@` ").find(value.front()) == std::string::npos && value.back() != ' ' &&
            value.back() != ':' && value.find(": ") == std::string::npos && value.find(" #") == std::string::npos;
 }
 
-// The UTF-8 sequence at `at` as one code point, moving `at` past it; a byte
-// that starts none is taken as itself.
-unsigned next_code_point(const std::string& text, std::size_t& at) {
-    const auto lead = static_cast<unsigned char>(text[at++]);
-    const std::size_t length = lead >= 0xF0U ? 3 : lead >= 0xE0U ? 2 : lead >= 0xC0U ? 1 : 0;
-    unsigned code = lead & (0x3FU >> length);
-    for (std::size_t i = 0; i < length && at < text.size(); ++i)
-        code = code << 6U | (static_cast<unsigned char>(text[at++]) & 0x3FU);
-    return length == 0 ? lead : code;
-}
-
+// `code` as a double-quoted scalar's escape: \\xXX, \\uXXXX or \\UXXXXXXXX.
 std::string escaped(unsigned code) {
     constexpr unsigned kLastByte = 0xFF;
     constexpr unsigned kLastBmp = 0xFFFF;
-    const char* prefix = code <= kLastByte ? "\\x" : code <= kLastBmp ? "\\u" : "\\U";
-    const int width = code <= kLastByte ? 2 : code <= kLastBmp ? 4 : 8;
-    std::array<char, 8> hex{};
-    const auto end = std::to_chars(hex.data(), hex.data() + hex.size(), code, 16).ptr;
+    constexpr int kHex = 16;
+    std::string escape = "\\U00000000";
+    if (code <= kLastBmp) escape = "\\u0000";
+    if (code <= kLastByte) escape = "\\x00";
+    std::array<char, sizeof "10ffff"> hex{};
+    auto* const end = std::to_chars(hex.data(), hex.data() + hex.size(), code, kHex).ptr;
     const std::string digits(hex.data(), end);
-    return prefix + std::string(static_cast<std::size_t>(width) - digits.size(), '0') + digits;
+    return escape.replace(escape.size() - digits.size(), digits.size(), digits);
 }
 
 }  // namespace
@@ -63,7 +53,8 @@ std::string yaml_value(const std::string& value) {
         } else if (c == '\n') {
             quoted += "\\n";
             ++at;
-        } else if (static_cast<unsigned char>(c) >= kFirstPrintable && static_cast<unsigned char>(c) <= kLastPrintable) {
+        } else if (static_cast<unsigned char>(c) >= kFirstPrintable &&
+                   static_cast<unsigned char>(c) <= kLastPrintable) {
             quoted += c;
             ++at;
         } else {
