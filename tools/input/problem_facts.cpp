@@ -57,7 +57,7 @@ constexpr std::array<const char*, 15> kCurrentKeys{"problem_format_version",
                                                    "languages",
                                                    "allow_file_writing",
                                                    "constants"};
-constexpr std::array<const char*, 13> kCurrentLimits{"time_multipliers",
+constexpr std::array<const char*, 12> kCurrentLimits{"time_multipliers",
                                                      "time_limit",
                                                      "time_resolution",
                                                      "memory",
@@ -68,8 +68,7 @@ constexpr std::array<const char*, 13> kCurrentLimits{"time_multipliers",
                                                      "validation_time",
                                                      "validation_memory",
                                                      "validation_output",
-                                                     "validation_passes",
-                                                     "generator_time"};
+                                                     "validation_passes"};
 constexpr std::array<const char*, 7> kLicenses{"unknown",  "public domain", "cc0",       "cc by",
                                                "cc by-sa", "educational",   "permission"};
 
@@ -405,9 +404,8 @@ void current_multipliers(const YamlReader& reader, const Entry& multipliers, Jud
     }
 }
 
-// A 2025-09 package's limits, or where its time limit would be, 0.
+// A 2025-09 package's limits, each where given.
 void current_limits(const YamlReader& reader, const Entry& limits, JudgingFacts& facts) {
-    facts.time_limit = 0;
     for (const Entry& limit : reader.entries(limits.value, "limits.", limits.line)) {
         const std::string name = limit.key.substr(std::string("limits.").size());
         if (!listed(kCurrentLimits, name))
@@ -424,7 +422,7 @@ JudgingFacts current_judging(const YamlReader& reader, const std::vector<Entry>&
     JudgingFacts facts;
     facts.memory_mib = kCurrentMemory;
     facts.kattis_multiplier = 0;  // ac_to_time_limit's, if given
-    facts.time_limit = 0;
+    facts.time_limit = 0;         // none yet
     for (const Entry& entry : top) {
         if (!listed(kCurrentKeys, entry.key))
             throw reader.fault(entry.line, entry.key + " is not a key of the 2025-09 problem.yaml; its keys are " +
