@@ -1,11 +1,14 @@
 // The facts about the problem that every package and the statement PDF
 // share, each from its one source in the problem's folder: problem.yaml (the
-// name, uuid, author, source, licence, rights owner, memory limit) and
-// .timelimit (the time limit, which DOMjudge reads from there). The statement
-// must carry the same name.
+// name, uuid, author, source, licence, rights owner, limits and keywords)
+// and .timelimit (the time limit, which DOMjudge reads from there). The
+// statement must carry the same name.
 #pragma once
 
+#include <cstddef>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "input/problem_folder.h"
 
@@ -15,24 +18,45 @@ struct ProblemFacts {
     std::string author;
     std::string source;
     std::string license;
-    std::string rights_owner;
-    std::string time_limit;  // seconds, as .timelimit writes them: "1", "2.5"
-    std::string memory;      // MiB
+    std::string rights_owner;  // the author unless given; empty for a problem in the public domain, which has none
+    std::string time_limit;    // seconds, as .timelimit writes them: "1", "2.5"
+    std::string memory;        // MiB
+
+    // The rest of problem.yaml, for the 2025-09 package; each empty where not given.
+    std::string source_url;
+    std::vector<std::string> keywords;
+    std::string time_multiplier;  // a number as YAML writes it again: "5", "1.5"
+    std::string time_safety_margin;
+    // The other limits given, in the format's order, each a whole number: {"output", "16"}.
+    std::vector<std::pair<std::string, std::string>> other_limits;
 };
+
+// Reads the facts. problem.yaml is read as YAML (quotes, flow maps, comments,
+// CRLF, a BOM, `---`), but a plain value that YAML 1.1 and 1.2 read apart,
+// a key the legacy format lacks, one that changes how the problem is judged
+// (a scoring type, a validation but the default, validator flags, grading),
+// a value of the wrong kind, or no name, uuid, author, source, licence or
+// memory limit is refused; the statement's \problemname must be the name.
+// Throws ToolFault, naming the file.
+ProblemFacts read_facts(const ProblemFolder& problem);
+
+// The defaults: problemtools' memory limit, BAPCtools' 2025-09 margins, Kattis' multiplier.
+inline constexpr std::size_t kDefaultMemoryMib = 1024;
+inline constexpr double kDefaultAcToTimeLimit = 2.0;
+inline constexpr double kDefaultTimeLimitToTle = 1.5;
+inline constexpr double kDefaultKattisMultiplier = 5;
 
 // The limits a judge applies, and the margins the checkers ask of submissions.
 struct JudgingFacts {
     double time_limit = 1;  // seconds, CPU time
-    std::size_t memory_mib = 1024;
-    double ac_to_time_limit = 2.0;   // an accepted submission takes at most time_limit / this
-    double time_limit_to_tle = 1.5;  // a time-limit one at least time_limit * this
-    double kattis_multiplier = 5;    // Kattis: time limit = slowest accepted * this, rounded up
+    std::size_t memory_mib = kDefaultMemoryMib;
+    double ac_to_time_limit = kDefaultAcToTimeLimit;      // an accepted submission takes at most time_limit / this
+    double time_limit_to_tle = kDefaultTimeLimitToTle;    // a time-limit one at least time_limit * this
+    double kattis_multiplier = kDefaultKattisMultiplier;  // Kattis: time limit = slowest accepted * this, rounded up
 };
-JudgingFacts judging_facts(const ProblemFacts& facts);
-JudgingFacts package_judging_facts(const ProblemFolder& package);
-
-// Reads the facts. problem.yaml may hold only the keys above, with
-// `validation: default` and `limits:` holding `memory:`, each a plain value;
-// the statement's \problemname must be the name. Throws ToolFault for
-// anything else, naming the file.
-ProblemFacts read_facts(const ProblemFolder& problem);
+JudgingFacts judging_facts(const ProblemFacts& facts);  // for make_problem / data_report
+// A legacy package (problem.yaml and .timelimit) or a 2025-09 one
+// (problem_format_version: 2025-09, limits.time_limit), read by the same
+// rules; the format's default memory where it gives none. Throws ToolFault
+// for one without a time limit, naming what it lacks.
+JudgingFacts package_judging_facts(const ProblemFolder& package);  // for check_package

@@ -1,21 +1,62 @@
 #include "package/package_2025_09.h"
 
+#include <regex>
 #include <string>
+#include <vector>
 
+#include "common/text.h"
 #include "package/yaml_text.h"
 
 namespace {
+
+// The legacy author split into persons as problemtools splits it: at commas, "and" and "&".
+std::vector<std::string> authors(const std::string& author) {
+    static const std::regex between(R"(,\s*|\s+and\s+|\s+&\s+)");
+    std::vector<std::string> persons;
+    for (std::sregex_token_iterator it(author.begin(), author.end(), between, -1), end; it != end; ++it) {
+        const std::string person = trimmed(*it);
+        if (!person.empty()) persons.push_back(person);
+    }
+    return persons;
+}
+
+// `values` as one plain value where there is one, else as a block list.
+std::string one_or_list(const std::vector<std::string>& values, const std::string& indent) {
+    if (values.size() == 1) return " " + yaml_value(values[0]) + "\n";
+    std::string list = "\n";
+    for (const std::string& value : values) list.append(indent).append("- ").append(yaml_value(value)) += '\n';
+    return list;
+}
 
 std::string problem_yaml(const ProblemFacts& facts) {
     std::string yaml = "# Made by make_problem from the problem's problem.yaml and .timelimit.\n";
     yaml += "problem_format_version: 2025-09\n";
     yaml += "name: " + yaml_value(facts.name) + "\n";
     yaml += "uuid: " + yaml_value(facts.uuid) + "\n";
-    yaml += "credits:\n  authors: " + yaml_value(facts.author) + "\n";
-    yaml += "source: " + yaml_value(facts.source) + "\n";
+    const std::vector<std::string> persons = authors(facts.author);
+    yaml += "credits:\n  authors:" +
+            one_or_list(persons.empty() ? std::vector<std::string>{facts.author} : persons, "    ");
+    if (facts.source_url.empty()) {
+        yaml += "source: " + yaml_value(facts.source) + "\n";
+    } else {
+        yaml += "source:\n  name: " + yaml_value(facts.source) + "\n  url: " + yaml_value(facts.source_url) + "\n";
+    }
     yaml += "license: " + yaml_value(facts.license) + "\n";
-    yaml += "rights_owner: " + yaml_value(facts.rights_owner) + "\n";
+    if (!facts.rights_owner.empty()) yaml += "rights_owner: " + yaml_value(facts.rights_owner) + "\n";
     yaml += "limits:\n  time_limit: " + facts.time_limit + "\n  memory: " + facts.memory + "\n";
+    // The legacy time_multiplier and time_safety_margin, under the names BAPCtools gives them.
+    if (!facts.time_multiplier.empty() || !facts.time_safety_margin.empty()) {
+        yaml += "  time_multipliers:\n";
+        if (!facts.time_multiplier.empty()) yaml += "    ac_to_time_limit: " + facts.time_multiplier + "\n";
+        if (!facts.time_safety_margin.empty()) yaml += "    time_limit_to_tle: " + facts.time_safety_margin + "\n";
+    }
+    for (const auto& [name, value] : facts.other_limits)
+        yaml.append("  ").append(name).append(": ").append(value) += '\n';
+    if (!facts.keywords.empty()) {
+        yaml += "keywords:";
+        for (const std::string& keyword : facts.keywords) yaml += "\n  - " + yaml_value(keyword);
+        yaml += "\n";
+    }
     return yaml;
 }
 

@@ -1,17 +1,65 @@
 #include "package/yaml_text.h"
 
+#include <algorithm>
+#include <array>
+#include <charconv>
+
+#include "input/yaml_scalar.h"
+
+namespace {
+
+constexpr unsigned char kFirstPrintable = 0x20;
+constexpr unsigned char kLastPrintable = 0x7E;
+
+bool printable_ascii(char c) {
+    return static_cast<unsigned char>(c) >= kFirstPrintable && static_cast<unsigned char>(c) <= kLastPrintable;
+}
+
+// Where a plain scalar may stand, as a value in block style: no indicator
+// first, no comment or key inside, no space at either end.
+bool plain_syntax(const std::string& value) {
+    return !value.empty() && std::all_of(value.begin(), value.end(), printable_ascii) &&
+           std::string("-?:,[]{}#&*!|>'\"%@` ").find(value.front()) == std::string::npos && value.back() != ' ' &&
+           value.back() != ':' && value.find(": ") == std::string::npos && value.find(" #") == std::string::npos;
+}
+
+// `code` as a double-quoted scalar's escape: \\xXX, \\uXXXX or \\UXXXXXXXX.
+std::string escaped(unsigned code) {
+    constexpr unsigned kLastByte = 0xFF;
+    constexpr unsigned kLastBmp = 0xFFFF;
+    constexpr int kHex = 16;
+    std::string escape = "\\U00000000";
+    if (code <= kLastBmp) escape = "\\u0000";
+    if (code <= kLastByte) escape = "\\x00";
+    std::array<char, sizeof "10ffff"> hex{};
+    auto* const end = std::to_chars(hex.data(), hex.data() + hex.size(), code, kHex).ptr;
+    const std::string digits(hex.data(), end);
+    return escape.replace(escape.size() - digits.size(), digits.size(), digits);
+}
+
+}  // namespace
+
 std::string yaml_value(const std::string& value) {
-    static const char* const kNotStrings[] = {"true", "false", "yes", "no", "null", "on", "off", "~"};
-    bool plain = !value.empty() && std::string("'[]{}|>&*!%@`\"#-?:,").find(value.front()) == std::string::npos &&
-                 value.find(": ") == std::string::npos && value.find(" #") == std::string::npos &&
-                 value.back() != ' ' && value.back() != ':' &&
-                 value.find_first_not_of("0123456789.") != std::string::npos;
-    for (const char* word : kNotStrings) plain = plain && value != word;
-    if (plain) return value;
+    if (plain_syntax(value) && yaml_1_1_scalar(value) == YamlScalar{YamlScalar::Kind::string, value, 0} &&
+        yaml_1_2_scalar(value) == YamlScalar{YamlScalar::Kind::string, value, 0})
+        return value;
     std::string quoted = "\"";
-    for (const char c : value) {
-        if (c == '"' || c == '\\') quoted += '\\';
-        quoted += c;
+    for (std::size_t at = 0; at < value.size();) {
+        const char c = value[at];
+        if (c == '"' || c == '\\') {
+            quoted += '\\';
+            quoted += c;
+            ++at;
+        } else if (c == '\n') {
+            quoted += "\\n";
+            ++at;
+        } else if (static_cast<unsigned char>(c) >= kFirstPrintable &&
+                   static_cast<unsigned char>(c) <= kLastPrintable) {
+            quoted += c;
+            ++at;
+        } else {
+            quoted += escaped(next_code_point(value, at));
+        }
     }
     return quoted + "\"";
 }

@@ -3,5 +3,6 @@
 
 #include <string>
 
-// `value` plain where YAML reads it back as that very string, else in double quotes.
+// `value` plain where PyYAML and YAML 1.2 both read it back as that very
+// string, else in double quotes, escaped so that the file is ASCII.
 std::string yaml_value(const std::string& value);
