@@ -100,7 +100,7 @@ ROWS = {
     "single_quotes": Row(replaced("name: Between the Groups", "name: 'Between the Groups'"), carried=same),
     "double_quotes": Row(replaced("source: gen", 'source: "gen"'), carried=same),
     "flow_map": Row(replaced("limits:\n  memory: 1024", "limits: {memory: 1024}"), carried=same),
-    "comments_after_values": Row(replaced("source: gen", "source: gen  # the repository"), carried=same),
+    "comments_after_values": Row(replaced("source: gen", "source: gen  # the repository\t(a tab)"), carried=same),
     "crlf": Row(in_bytes(lambda text: text.replace(b"\n", b"\r\n")), carried=same),
     "bom": Row(in_bytes(lambda text: b"\xef\xbb\xbf" + text), carried=same),
     "document_markers": Row(in_bytes(lambda text: b"---\n" + text + b"...\n"), carried=same),
@@ -177,6 +177,10 @@ ROWS = {
     "key_twice": Row(added("source: again\n"), "source again (first on line "),
     "two_documents": Row(added("---\nname: Other\n"), "a second YAML document, where the judges read one"),
     "not_yaml": Row(added("limits: [1\n"), "not YAML: "),
+    # yaml-cpp would take these two, PyYAML refuses them.
+    "tab_between_tokens": Row(replaced("source: gen", "source:\tgen"), "{yaml} line 8: a tab, which PyYAML refuses "
+                                                                      "between tokens"),
+    "quote_left_open": Row(added('keywords: "graphs\n'), "keywords: a quote that is not closed"),
     "tag": Row(replaced("source: gen", "source: !!int 7"), "source: the tag tag:yaml.org,2002:int, where the tools "
                                                             "read no tag but !!str"),
 }

@@ -9,6 +9,7 @@
 #include <map>
 #include <regex>
 #include <sstream>
+#include <string_view>
 
 #include "common/exit_status.h"
 #include "common/text.h"
@@ -76,6 +77,7 @@ constexpr std::array<const char*, 7> kLicenses{"unknown",  "public domain", "cc0
 // the legacy format, the 2025-09 format's own (BAPCtools').
 constexpr std::size_t kLegacyMemory = kDefaultMemoryMib;
 constexpr std::size_t kCurrentMemory = 2048;
+constexpr std::string_view kBom = "\xEF\xBB\xBF";
 constexpr int kHex = 16;
 constexpr std::size_t kHexDigits = 8;
 constexpr std::size_t kLongestFixed = 400;  // more than the longest double in fixed notation
@@ -114,18 +116,20 @@ struct Entry {
 // Reads problem.yaml as every judge's reader does, or says where they part.
 class YamlReader {
 public:
-    explicit YamlReader(std::string where) : where_(std::move(where)) {}
+    // The BOM goes before yaml-cpp reads the text, so that its marks count from the text's start.
+    YamlReader(std::string where, const std::string& bytes)
+        : where_(std::move(where)), text_(bytes.rfind(kBom, 0) == 0 ? bytes.substr(kBom.size()) : bytes) {}
 
     [[nodiscard]] ToolFault fault(int line, const std::string& what) const {
         return ToolFault{where_ + (line > 0 ? " line " + std::to_string(line) : "") + ": " + what};
     }
 
     // The keys of the document, which must be a map, or none for an empty one.
-    [[nodiscard]] std::vector<Entry> top(const std::string& bytes) const {
-        printable_utf8(bytes);
+    [[nodiscard]] std::vector<Entry> top() const {
+        printable_utf8(text_);
         std::vector<YAML::Node> documents;
         try {
-            documents = YAML::LoadAll(bytes);
+            documents = YAML::LoadAll(text_);
         } catch (const YAML::Exception& e) {
             throw fault(e.mark.line + 1, "not YAML: " + e.msg);
         }
@@ -165,6 +169,7 @@ public:
     [[nodiscard]] YamlScalar scalar(const YAML::Node& node, const std::string& key, int line) const {
         if (node.IsNull()) return {YamlScalar::Kind::null, "", 0};
         const std::string& tag = node.Tag();
+        if (tag == "!" && !closed_quote(node)) throw fault(line, key + ": a quote that is not closed");
         if (tag == "!" || tag == "tag:yaml.org,2002:str") return {YamlScalar::Kind::string, node.Scalar(), 0};
         if (tag != "?") throw fault(line, key + ": the tag " + tag + ", where the tools read no tag but !!str");
         const YamlScalar old_reading = yaml_1_1_scalar(node.Scalar());
@@ -208,6 +213,23 @@ public:
 
 private:
     std::string where_;
+    std::string text_;
+
+    // yaml-cpp takes a quote left open at the end for closed there; PyYAML refuses it.
+    [[nodiscard]] bool closed_quote(const YAML::Node& node) const {
+        const auto at = static_cast<std::size_t>(node.Mark().pos);
+        if (at >= text_.size() || (text_[at] != '"' && text_[at] != '\'')) return true;  // a block scalar
+        const char quote = text_[at];
+        for (std::size_t i = at + 1; i < text_.size(); ++i) {
+            if (quote == '"' && text_[i] == '\\') {
+                ++i;
+            } else if (text_[i] == quote) {
+                if (quote == '"' || i + 1 == text_.size() || text_[i + 1] != '\'') return true;
+                ++i;  // '' stands for ' in single quotes
+            }
+        }
+        return false;
+    }
 
     // The entry's value, which must be a scalar.
     [[nodiscard]] YamlScalar scalar_of(const Entry& entry, const std::string& want) const {
@@ -225,10 +247,14 @@ private:
         return "a value";
     }
 
-    // PyYAML reads UTF-8 text, with no control characters but tab and the line ends.
+    // PyYAML reads UTF-8 text, with no control characters but tab and the line
+    // ends, and takes no tab between tokens, where yaml-cpp takes one: the
+    // tools take tabs only in comments.
     void printable_utf8(const std::string& bytes) const {
         int line = 1;
+        bool comment = false;
         for (std::size_t at = 0; at < bytes.size();) {
+            const bool after_space = at == 0 || bytes[at - 1] == ' ' || bytes[at - 1] == '\t' || bytes[at - 1] == '\n';
             const unsigned code = next_code_point(bytes, at);
             if (code == kNotUtf8) throw fault(line, "not UTF-8 text, which the judges' readers want");
             if (!yaml_printable(code)) {
@@ -237,6 +263,9 @@ private:
                 throw fault(line,
                             "holds the control character U+" + std::string(hex.data(), end) + ", which PyYAML refuses");
             }
+            comment = code != '\n' && (comment || (code == '#' && after_space));
+            if (code == '\t' && !comment)
+                throw fault(line, "a tab, which PyYAML refuses between tokens: write spaces, or \\t in double quotes");
             if (code == '\n') ++line;
         }
     }
@@ -442,8 +471,8 @@ ProblemFacts read_facts(const ProblemFolder& problem) {
     const ProblemFile* limit = problem.find(kTimeLimitFile);
     if (yaml_file == nullptr || limit == nullptr)
         throw ToolFault(problem.root + ": needs both problem.yaml and .timelimit");
-    const YamlReader reader(problem.root + "/" + kProblemYaml);
-    const LegacyYaml yaml = read_legacy(reader, reader.top(yaml_file->bytes));
+    const YamlReader reader(problem.root + "/" + kProblemYaml, yaml_file->bytes);
+    const LegacyYaml yaml = read_legacy(reader, reader.top());
 
     ProblemFacts facts;
     const std::pair<const char*, std::string*> fields[] = {
@@ -506,8 +535,8 @@ JudgingFacts judging_facts(const ProblemFacts& facts) {
 JudgingFacts package_judging_facts(const ProblemFolder& package) {
     const ProblemFile* yaml_file = package.find(kProblemYaml);
     if (yaml_file == nullptr) throw ToolFault(package.root + ": has no " + kProblemYaml);
-    const YamlReader reader(package.root + "/" + kProblemYaml);
-    const std::vector<Entry> top = reader.top(yaml_file->bytes);
+    const YamlReader reader(package.root + "/" + kProblemYaml, yaml_file->bytes);
+    const std::vector<Entry> top = reader.top();
     for (const Entry& entry : top)
         if (entry.key == "problem_format_version" && reader.text(entry) == "2025-09")
             return current_judging(reader, top);
