@@ -1,6 +1,6 @@
 // check_package PACKAGE_DIR: checks a problem package (as make_problem writes
 // it, or any in the same format) as a judge's own checker would: no carriage
-// return in any text file and a line end at the end of every answer; then,
+// return in a case's file and a line end at the end of every answer; then,
 // with the package's own validator and submissions compiled from its
 // sources, every input valid and every submission judged as its folder says,
 // at the package's time and memory limits.
@@ -29,14 +29,19 @@ void say(const std::string& line) {
     std::fprintf(stderr, "check_package: %s\n", line.c_str());
 }
 
-bool is_text(const std::string& path) {
-    return std::filesystem::path(path).extension() != ".pdf";
+// A sample's or a secret case's file: the only text that judges take
+// byte for byte. problem.yaml, a statement or a source may end its lines in
+// "\r\n", and an invalid input may hold anything.
+bool is_case_file(const std::string& path) {
+    const std::filesystem::path p(path);
+    const std::filesystem::path folder = p.parent_path();
+    return (folder == kSampleFolder || folder == kSecretFolder) && (p.extension() == ".in" || p.extension() == ".ans");
 }
 
 std::vector<std::string> text_faults(const ProblemFolder& package) {
     std::vector<std::string> faults;
     for (const ProblemFile& file : package.files) {
-        if (!is_text(file.path)) continue;
+        if (!is_case_file(file.path)) continue;
         if (file.bytes.find('\r') != std::string::npos) faults.push_back(file.path + ": holds a carriage return");
         if (std::filesystem::path(file.path).extension() == ".ans" && (file.bytes.empty() || file.bytes.back() != '\n'))
             faults.push_back(file.path + ": does not end with a line end");
@@ -61,6 +66,7 @@ int check(const std::string& dir) {
     const std::string other = not_a_package(dir);
     if (!other.empty()) throw ToolFault(other);
     const ProblemFolder package = read_problem_folder(dir);
+    for (const std::string& stray : package.left_out) say("warning: " + stray);
     std::vector<std::string> faults = text_faults(package);
     std::vector<TestCase> cases = cases_in(package, kSampleFolder, faults);
     const std::vector<InvalidInput> invalid = invalid_inputs(package, cases, faults);

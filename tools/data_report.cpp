@@ -69,6 +69,7 @@ int report(const std::string& problem_dir, const std::string& dir) {
     for (const std::string& fault : data.faults) say(fault);
 
     const ProblemFolder problem = read_problem_folder(problem_dir);
+    for (const std::string& stray : problem.left_out) say("warning: " + stray);
     const JudgingFacts limits = judging_facts(read_facts(problem));
     const ScratchFolder scratch("data_report");
     const ProblemPrograms programs = build_programs(problem, scratch);

@@ -312,7 +312,9 @@ EDITS = {
     "chatty_submission": Edit(chatty_submission, 1, (
         "submissions/wrong_answer/chatty.cpp gets run-time error on ", "more than the output limit"),
         report_too=False),
-    "escaping_submission": Edit(escaping_submission, 0, ("wrote legacy/between/",), then=expect_no_escapee),
+    "escaping_submission": Edit(escaping_submission, 1, (
+        "submissions/wrong_answer/escapes.cpp gets over the time limit on ",
+        "it ended, but left a process running, which a judge waits for"), report_too=False, then=expect_no_escapee),
     "broken_statement": Edit(edit("problem_statement/problem.en.tex", "\\section*{Input}", "\\undefinedcommand"),
                              2, ("problem.en.tex does not render", "Undefined control sequence"), report_too=False,
                              needs_pdf=True),

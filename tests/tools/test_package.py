@@ -249,3 +249,9 @@ def test_verify_catches(build: Build, work: Path) -> None:
         (copy / target).write_bytes(text)
         got[name] = outcome(build.check_package(copy), [says])
     assert got == {name: (1, "", []) for name in faults}
+
+    # What the judges take, it takes: a problem.yaml with "\r\n" line ends.
+    crlf = work / "crlf_problem_yaml"
+    shutil.copytree(sound, crlf, symlinks=True)
+    (crlf / "problem.yaml").write_bytes((sound / "problem.yaml").read_bytes().replace(b"\n", b"\r\n"))
+    assert outcome(build.check_package(crlf), ["sound: "]) == (0, "", [])

@@ -76,6 +76,11 @@ CaseRun verdict_on(const ProgramRun& run, const TestCase& c, const JudgingFacts&
         result.detail = seconds_text(run.cpu_used);
         if (run.end == ProgramRun::End::cpu_time_out) result.detail = "stopped after " + result.detail;
         if (run.end == ProgramRun::End::wall_time_out) result.detail = "stopped at the wall time limit";
+    } else if (run.left_running) {
+        // BAPCtools waits for the output to close, so the process left holding it overruns any limit.
+        result.verdict = Verdict::time_limit;
+        result.past_margin = true;
+        result.detail = "it ended, but left a process running, which a judge waits for";
     } else if (!run.exited_with(0)) {
         result.verdict = Verdict::run_time_error;
         result.detail = run.how_it_ended();

@@ -39,6 +39,7 @@ struct Report {
     int status;           // the program's wait status
     int at_cpu_limit;     // whether the CPU time limit stopped it
     std::int64_t cpu_us;  // its CPU time, from wait4
+    int left_running;     // whether a process that it started was still running when it ended
 };
 
 // The limits that the program gets, worked out before the fork: setrlimit's
@@ -69,29 +70,35 @@ struct ChildLimits {
 
 // Kills this process's children until none is left: as a subreaper, it is
 // the parent of all that its program started and left, also in a session of
-// its own. Async-signal-safe.
-void kill_descendants() {
+// its own. Returns how many of them were still running, not just ended.
+// Async-signal-safe.
+int kill_descendants() {
+    int running = 0;
     constexpr int kRounds = 1000;  // against a fork bomb
     constexpr std::size_t kListBytes = 4096;
     constexpr int kDecimal = 10;
     for (int round = 0; round < kRounds; ++round) {
         const int fd = open("/proc/thread-self/children", O_RDONLY | O_CLOEXEC);
-        if (fd == -1) return;
+        if (fd == -1) return running;
         std::array<char, kListBytes> list{};
         const ssize_t n = read(fd, list.data(), list.size());
         close(fd);
-        if (n <= 0) return;
+        if (n <= 0) return running;
         pid_t pid = 0;
         for (ssize_t i = 0; i < n; ++i) {  // each pid ends with a space, one cut short by the buffer not yet
             if (list[i] != ' ') {
                 pid = pid * kDecimal + (list[i] - '0');
                 continue;
             }
-            kill(pid, SIGKILL);
-            waitpid(pid, nullptr, 0);
+            if (waitpid(pid, nullptr, WNOHANG) == 0) {  // not one that had ended already
+                ++running;
+                kill(pid, SIGKILL);
+                waitpid(pid, nullptr, 0);
+            }
             pid = 0;
         }
     }
+    return running;
 }
 
 // The supervisor's answer to the tool's death or stop: all that its program
@@ -223,13 +230,14 @@ void report_end(pid_t program, const ChildLimits& limits, Report& report) {
         start_error = errno;
         _exit(kCannotRun);
     }
-    Report report{program == -1 ? errno : 0, exec_step, 0, 0, 0};
+    Report report{program == -1 ? errno : 0, exec_step, 0, 0, 0, 0};
     sigset_t watched = mask;
     sigaddset(&watched, SIGCHLD);  // for watch() to wait for
     sigprocmask(SIG_SETMASK, &watched, nullptr);
     for (int fd = 0; fd < kReportFd; ++fd) close(fd);
     if (program != -1) report_end(program, limits, report);
-    kill_descendants();  // nothing it started outlives it, nor holds its output open
+    // Nothing it started outlives it, nor holds its output open.
+    report.left_running = program != -1 && kill_descendants() > 0 ? 1 : 0;
     if (start_error != 0) report.start_error = start_error;
     report.start_step = start_step;
     const ssize_t n = write(kReportFd, &report, sizeof report);
@@ -436,6 +444,7 @@ ProgramRun run_program(const Command& command, const std::string& input, const R
     if (!x.told) throw ToolFault("cannot run " + name + ": its supervising process ended without a word");
     if (x.report.start_error != 0) throw ToolFault(with_reason(start_failure(command, x.report), x.report.start_error));
     run.cpu_used = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::microseconds(x.report.cpu_us));
+    run.left_running = x.report.left_running != 0;
     if (WIFEXITED(x.report.status)) {
         run.exit_status = WEXITSTATUS(x.report.status);
     } else if (x.report.at_cpu_limit != 0) {

@@ -34,6 +34,9 @@ struct ProgramRun {
     // Its user and system CPU time, with that of the processes it waited for
     // (wait4's), when it ended by itself or at the CPU time limit; else 0.
     std::chrono::milliseconds cpu_used{0};
+    // Whether a process that it started was still running when it ended: a
+    // judge that waits for the output to close waits for that one too.
+    bool left_running = false;
     std::string out;
     std::string err;
 
