@@ -30,7 +30,10 @@ inline constexpr const char* kSampleFolder = "data/sample";
 inline constexpr const char* kSecretFolder = "data/secret";
 inline constexpr const char* kInvalidInputFolder = "data/invalid_input";  // the 2025-09 format's only
 inline constexpr const char* kValidatorSource = "input_validators/validate.cpp";
+inline constexpr const char* kAcceptedFolder = "submissions/accepted";
 inline constexpr const char* kWrongAnswerFolder = "submissions/wrong_answer";
+inline constexpr const char* kTimeLimitFolder = "submissions/time_limit_exceeded";
+inline constexpr const char* kRunTimeErrorFolder = "submissions/run_time_error";
 
 // The kind of part that the file at `path` is where the format keeps it
 // ("statement", "sample cases", ...), or nullptr where it has no place for

@@ -190,10 +190,7 @@ std::vector<std::string> accepted_invalid_inputs(const std::string& validator_bi
         if (run.exited_with(kValidatorAccepts)) {
             accepted[i] = 1;
         } else if (!run.exited_with(kValidatorRejects)) {
-            std::string message = validator_source + " fails on " + inputs[i].name + ": " + run.how_it_ended();
-            const std::string err = trimmed(run.err);
-            if (!err.empty()) message += ": " + shown(err);
-            throw ToolFault(message);
+            validator_failed(validator_source, inputs[i].name, run);
         }
     };
 

@@ -93,13 +93,6 @@ CaseRun verdict_on(const ProgramRun& run, const TestCase& c, const JudgingFacts&
     return result;
 }
 
-[[noreturn]] void validator_failed(const Program& validator, const TestCase& c, const ProgramRun& run) {
-    std::string message = validator.source + " fails on " + c.input_file + ": " + run.how_it_ended();
-    const std::string err = trimmed(run.err);
-    if (!err.empty()) message += ": " + shown(err);
-    throw ToolFault(message);
-}
-
 // The stems that two submissions of one folder share, so that both are named in full.
 std::map<std::string, int> stem_counts(const std::vector<std::string>& files) {
     std::map<std::string, int> counts;
@@ -171,7 +164,7 @@ Judgement judge(const ProblemPrograms& programs, const std::vector<TestCase>& ca
             const std::string reason = trimmed(check.err);
             j.rejections[i] = reason.empty() ? "rejected by the validator" : shown(reason);
         } else if (!check.exited_with(kValidatorAccepts)) {
-            validator_failed(programs.validator, cases[i], check);
+            validator_failed(programs.validator.source, cases[i].input_file, check);
         }
     });
 
@@ -200,6 +193,13 @@ Judgement judge(const ProblemPrograms& programs, const std::vector<TestCase>& ca
         }
     });
     return j;
+}
+
+void validator_failed(const std::string& source, const std::string& input, const ProgramRun& run) {
+    std::string message = source + " fails on " + input + ": " + run.how_it_ended();
+    const std::string err = trimmed(run.err);
+    if (!err.empty()) message += ": " + shown(err);
+    throw ToolFault(message);
 }
 
 bool same_answer(const std::string& output, const std::string& answer) {

@@ -69,6 +69,10 @@ Judgement judge(const ProblemPrograms& programs, const std::vector<TestCase>& ca
 // far more than any validator needs, whatever the time limit.
 RunLimits validator_limits(const JudgingFacts& facts);
 
+// Throws ToolFault for a validator `source` that neither accepts nor
+// rejects `input`, saying how it ended and what it said.
+[[noreturn]] void validator_failed(const std::string& source, const std::string& input, const ProgramRun& run);
+
 // The default output validator's rule: the same tokens, with any white space
 // between and around them.
 bool same_answer(const std::string& output, const std::string& answer);

@@ -5,6 +5,8 @@
 #include <array>
 #include <string>
 
+#include "input/problem_folder.h"
+
 enum class Verdict { accepted, wrong_answer, time_limit, run_time_error };
 
 // As messages and reports say it: "wrong answer", "over the time limit", ...
@@ -17,8 +19,8 @@ struct SubmissionFolder {
 
 // The four folders, in the order in which they are judged and reported.
 inline constexpr std::array<SubmissionFolder, 4> kSubmissionFolders{{
-    {"submissions/accepted", Verdict::accepted},
-    {"submissions/wrong_answer", Verdict::wrong_answer},
-    {"submissions/time_limit_exceeded", Verdict::time_limit},
-    {"submissions/run_time_error", Verdict::run_time_error},
+    {kAcceptedFolder, Verdict::accepted},
+    {kWrongAnswerFolder, Verdict::wrong_answer},
+    {kTimeLimitFolder, Verdict::time_limit},
+    {kRunTimeErrorFolder, Verdict::run_time_error},
 }};
