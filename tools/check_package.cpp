@@ -1,9 +1,10 @@
 // check_package PACKAGE_DIR: checks a problem package (as make_problem writes
-// it, or any in the same format) as a judge's own checker would: no carriage
-// return in a case's file and a line end at the end of every answer; then,
-// with the package's own validator and submissions compiled from its
-// sources, every input valid and every submission judged as its folder says,
-// at the package's time and memory limits.
+// it, or any in the same format) as a judge's own checker would: with the
+// package's own validator and submissions compiled from its sources, every
+// input valid, every invalid input rejected, and every submission judged as
+// its folder says, at the package's time and memory limits. It warns, as
+// problemtools does, of a carriage return in a case's file and of an answer
+// without a line end at its end.
 //
 // Exit status: 0 sound; 1 not sound (each fault named); 2 it could not be
 // checked (a program that does not compile or fails, a TMPDIR that cannot
@@ -29,26 +30,6 @@ void say(const std::string& line) {
     std::fprintf(stderr, "check_package: %s\n", line.c_str());
 }
 
-// A sample's or a secret case's file: the only text that judges take
-// byte for byte. problem.yaml, a statement or a source may end its lines in
-// "\r\n", and an invalid input may hold anything.
-bool is_case_file(const std::string& path) {
-    const std::filesystem::path p(path);
-    const std::filesystem::path folder = p.parent_path();
-    return (folder == kSampleFolder || folder == kSecretFolder) && (p.extension() == ".in" || p.extension() == ".ans");
-}
-
-std::vector<std::string> text_faults(const ProblemFolder& package) {
-    std::vector<std::string> faults;
-    for (const ProblemFile& file : package.files) {
-        if (!is_case_file(file.path)) continue;
-        if (file.bytes.find('\r') != std::string::npos) faults.push_back(file.path + ": holds a carriage return");
-        if (std::filesystem::path(file.path).extension() == ".ans" && (file.bytes.empty() || file.bytes.back() != '\n'))
-            faults.push_back(file.path + ": does not end with a line end");
-    }
-    return faults;
-}
-
 // What a folder that is no package of these formats is, if it is one of
 // make_problem's others, for the message.
 std::string not_a_package(const std::string& dir) {
@@ -67,7 +48,8 @@ int check(const std::string& dir) {
     if (!other.empty()) throw ToolFault(other);
     const ProblemFolder package = read_problem_folder(dir);
     for (const std::string& stray : package.left_out) say("warning: " + stray);
-    std::vector<std::string> faults = text_faults(package);
+    for (const std::string& warning : case_file_warnings(package)) say("warning: " + warning);
+    std::vector<std::string> faults;
     std::vector<TestCase> cases = cases_in(package, kSampleFolder, faults);
     const std::vector<InvalidInput> invalid = invalid_inputs(package, cases, faults);
     const std::vector<TestCase> secret = cases_in(package, kSecretFolder, faults);
@@ -80,10 +62,8 @@ int check(const std::string& dir) {
     if (!programs.python.empty()) say("the Python submissions run with " + programs.python);
     const Judgement j = judge(programs, cases, limits, scratch);
     for (const std::string& fault : judged_faults(cases, programs, j, limits)) faults.push_back(fault);
-    scratch.make_folder("invalid_input");
-    for (const std::string& fault :
-         accepted_invalid_inputs(programs.validator.binary, programs.validator.source, invalid,
-                                 validator_limits(limits), scratch.path() + "/invalid_input"))
+    for (const std::string& fault : accepted_invalid_inputs(programs.validator.binary, programs.validator.source,
+                                                            invalid, validator_limits(limits), scratch))
         faults.push_back(fault);
 
     for (const std::string& fault : faults) say(fault);

@@ -99,6 +99,7 @@ int make_problem(const std::string& problem_dir, const std::string& data_dir, co
     }
     const ProblemFolder problem = read_problem_folder(problem_dir);
     for (const std::string& message : problem.left_out) say("warning: " + message);
+    for (const std::string& warning : case_file_warnings(problem)) say("warning: " + warning);
     const ProblemFacts facts = read_facts(problem);
     const JudgingFacts limits = judging_facts(facts);
     refuse_generated_parts(problem);
@@ -113,10 +114,9 @@ int make_problem(const std::string& problem_dir, const std::string& data_dir, co
     if (!programs.python.empty()) say("the Python submissions run with " + programs.python);
     const Judgement judgement = judge(programs, cases, limits, scratch);
     for (const std::string& fault : judged_faults(cases, programs, judgement, limits)) faults.push_back(fault);
-    scratch.make_folder("invalid_input");
-    for (const std::string& fault : accepted_invalid_inputs(
-             programs.validator.binary, programs.validator.source, invalid_inputs(problem, samples, faults),
-             validator_limits(limits), scratch.path() + "/invalid_input"))
+    for (const std::string& fault :
+         accepted_invalid_inputs(programs.validator.binary, programs.validator.source,
+                                 invalid_inputs(problem, samples, faults), validator_limits(limits), scratch))
         faults.push_back(fault);
     if (!faults.empty()) {
         for (const std::string& fault : faults) say(fault);

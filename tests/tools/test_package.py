@@ -235,8 +235,7 @@ def test_verify_catches(build: Build, work: Path) -> None:
         "accepted_wrong_answer": ("submissions/wrong_answer/no_minus_one.cpp",
                                   (sound / "submissions/accepted/model.cpp").read_bytes(),
                                   "no_minus_one.cpp passes every case"),
-        "answer_without_line_end": ("data/secret/01.ans", b"34", "data/secret/01.ans: does not end with a line end"),
-        "carriage_return": ("data/sample/1.in", b"1 2\r\n7\r\n9 12\r\n", "data/sample/1.in: holds a carriage return"),
+        "carriage_return": ("data/sample/1.in", b"1 2\r\n7\r\n9 12\r\n", "data/sample/1.in: rejected by the input validator"),
         "wrong_answer_file": ("data/sample/1.ans", b"35\n", "but submissions/accepted/model.cpp answers 1"),
         # Only the 2025-09 package has a place for the setter's invalid inputs.
         "valid_invalid_input": (f"{INVALID}size_zero.in", b"1 1\n1\n2\n",
@@ -250,8 +249,16 @@ def test_verify_catches(build: Build, work: Path) -> None:
         got[name] = outcome(build.check_package(copy), [says])
     assert got == {name: (1, "", []) for name in faults}
 
-    # What the judges take, it takes: a problem.yaml with "\r\n" line ends.
-    crlf = work / "crlf_problem_yaml"
-    shutil.copytree(sound, crlf, symlinks=True)
-    (crlf / "problem.yaml").write_bytes((sound / "problem.yaml").read_bytes().replace(b"\n", b"\r\n"))
-    assert outcome(build.check_package(crlf), ["sound: "]) == (0, "", [])
+    # What the judges take, it takes: a problem.yaml with "\r\n" line ends, and
+    # an answer without a line end at its end, which problemtools warns of.
+    taken = {"crlf_problem_yaml": ("problem.yaml", (sound / "problem.yaml").read_bytes().replace(b"\n", b"\r\n"), ""),
+             "answer_without_line_end": ("data/secret/01.ans", b"34",
+                                         "warning: " + str(work) + "/answer_without_line_end/data/secret/01.ans: "
+                                         "does not end with a line end, which problemtools warns of")}
+    got = {}
+    for name, (target, text, says) in taken.items():
+        copy = work / name
+        shutil.copytree(sound, copy, symlinks=True)
+        (copy / target).write_bytes(text)
+        got[name] = outcome(build.check_package(copy), ["sound: ", says])
+    assert got == {name: (0, "", []) for name in taken}

@@ -529,18 +529,19 @@ TEST_F(Scratch, AFullDiskInAProgramsWordsBlamesTmpdir) {
     for (const auto& row : rows) EXPECT_EQ(scratch.out_of_room(row.said), row.blame) << row.said;
 }
 
-// The validator runs in the folder given, on each input: those it accepts
-// are named in order, and one that it neither accepts nor rejects stops the
-// run, named with how the validator ended and what it said.
+// The validator runs on each input, each run in a folder of its own in the
+// scratch folder: those it accepts are named in order, and one that it
+// neither accepts nor rejects stops the run, named with how the validator
+// ended and what it said.
 TEST_F(Scratch, AValidatorIsNamedForEachInvalidInputItAccepts) {
     const fs::path validator = base_ / "validate";
     std::ofstream(validator) << "#!/bin/sh\ncase \"$(cat)\" in\n  ok*) exit 42 ;;\n  crash*) pwd >&2; exit 3 ;;\n"
                                 "esac\nexit 43\n";
     fs::permissions(validator, fs::perms::owner_all);
-    fs::create_directory(base_ / "run");
+    const ScratchFolder scratch("tool_tests");
     const RunLimits limits{std::chrono::seconds(10), 1U << 10U, std::chrono::seconds(1)};
     const auto check = [&](const std::vector<InvalidInput>& inputs) {
-        return accepted_invalid_inputs(validator.string(), "v.cpp", inputs, limits, (base_ / "run").string());
+        return accepted_invalid_inputs(validator.string(), "v.cpp", inputs, limits, scratch);
     };
     EXPECT_EQ(check({{"first", "ok 1\n"}, {"second", "no\n"}, {"third", "ok\t\x7f\""}}),
               (std::vector<std::string>{"v.cpp accepts first, which no valid input can be: \"ok 1\\n\"",
@@ -550,7 +551,10 @@ TEST_F(Scratch, AValidatorIsNamedForEachInvalidInputItAccepts) {
         check({{"fine", "no"}, {"the crash", "crash"}});
         ADD_FAILURE() << "a validator that exits 3 passed";
     } catch (const ToolFault& e) {
-        EXPECT_EQ(std::string(e.what()), "v.cpp fails on the crash: exit status 3: " + (base_ / "run").string());
+        const std::string said = e.what();
+        const std::string own_folder =
+            "v.cpp fails on the crash: exit status 3: " + scratch.path() + "/invalid_input_runs/";
+        EXPECT_EQ(said.substr(0, own_folder.size()), own_folder);
     }
 }
 

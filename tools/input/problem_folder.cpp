@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <filesystem>
+#include <regex>
 #include <system_error>
 
 #include "common/exit_status.h"
@@ -93,6 +94,25 @@ const ProblemFile* ProblemFolder::find(const std::string& path) const {
     return nullptr;
 }
 
+bool judged_file_name(const std::string& name) {
+    static const std::regex allowed("[a-zA-Z0-9_][a-zA-Z0-9_.-]{0,254}");
+    return std::regex_match(name, allowed);
+}
+
+namespace {
+
+// Throws ToolFault for a case or a submission at `relative` whose name the judges refuse.
+void check_judged_name(const std::string& root, const std::string& relative) {
+    if (relative.rfind("data/", 0) != 0 && relative.rfind("submissions/", 0) != 0) return;
+    for (const fs::path& part : fs::path(relative))
+        if (!judged_file_name(part.string()))
+            throw ToolFault(root + "/" + relative +
+                            ": a name that the judges refuse: each part of a case's or a submission's path must be "
+                            "letters, digits, _ . or -, not beginning with . or -");
+}
+
+}  // namespace
+
 ProblemFolder read_problem_folder(const std::string& given) {
     std::string root = given;
     while (root.size() > 1 && root.back() == '/') root.pop_back();  // "dir/" would look through a link
@@ -121,6 +141,7 @@ ProblemFolder read_problem_folder(const std::string& given) {
             folder.left_out.push_back(left_out(path, is_folder));
             entry.disable_recursion_pending();
         } else if (!is_folder) {
+            check_judged_name(root, relative);
             folder.files.push_back({relative, read_whole_file(AT_FDCWD, path.string(), kProblemFileCap)});
         }
     }

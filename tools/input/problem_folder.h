@@ -35,6 +35,10 @@ inline constexpr const char* kWrongAnswerFolder = "submissions/wrong_answer";
 inline constexpr const char* kTimeLimitFolder = "submissions/time_limit_exceeded";
 inline constexpr const char* kRunTimeErrorFolder = "submissions/run_time_error";
 
+// Whether the judges take `name` as a part of a case's or a submission's
+// path: letters, digits, _ . and -, not beginning with . or -.
+[[nodiscard]] bool judged_file_name(const std::string& name);
+
 // The kind of part that the file at `path` is where the format keeps it
 // ("statement", "sample cases", ...), or nullptr where it has no place for
 // it: a file outside the format's places, or an editor's backup anywhere.
@@ -43,5 +47,6 @@ inline constexpr const char* kRunTimeErrorFolder = "submissions/run_time_error";
 // Reads the folder `given`. Hidden files and folders (an editor's or a file manager's)
 // are left out, but for .timelimit; so is, unread, any other file or folder
 // that kind_of() finds no place for, each named in `left_out`. Throws
-// ToolFault for a link, a special file or a file too large for a problem.
+// ToolFault for a link, a special file, a file too large for a problem, or a
+// case or a submission under a name that the judges refuse.
 ProblemFolder read_problem_folder(const std::string& given);

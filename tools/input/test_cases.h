@@ -18,3 +18,8 @@ struct TestCase {
 // NAME.in with NAME.ans, in the order of their names. A file without its
 // partner is added to `faults`.
 std::vector<TestCase> cases_in(const ProblemFolder& folder, const std::string& under, std::vector<std::string>& faults);
+
+// What problemtools warns of in the files of the samples and the secret
+// cases of `folder`, one message each: a carriage return, an answer that
+// does not end with a line end.
+std::vector<std::string> case_file_warnings(const ProblemFolder& folder);

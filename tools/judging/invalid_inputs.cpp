@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <functional>
 #include <optional>
-#include <regex>
 
 #include "common/exit_status.h"
 #include "common/text.h"
 #include "judging/judging.h"
 #include "judging/process.h"
+#include "judging/run_folders.h"
 #include "judging/side_by_side.h"
 
 namespace {
@@ -103,12 +103,6 @@ const std::vector<std::pair<const char*, Kind>>& kinds() {
     return all;
 }
 
-// A name that BAPCtools takes for a test case or a group of them.
-bool judged_name(const std::string& name) {
-    static const std::regex allowed("[a-zA-Z0-9_][a-zA-Z0-9_.-]{0,254}");
-    return std::regex_match(name, allowed);
-}
-
 std::string input_fault(const std::string& relative) {
     const std::string in = ".in";
     if (relative.size() <= in.size() || relative.compare(relative.size() - in.size(), in.size(), in) != 0)
@@ -116,7 +110,7 @@ std::string input_fault(const std::string& relative) {
     for (std::size_t start = 0; start <= relative.size();) {
         std::size_t end = relative.find('/', start);
         if (end == std::string::npos) end = relative.size();
-        if (!judged_name(relative.substr(start, end - start)))
+        if (!judged_file_name(relative.substr(start, end - start)))
             return "a name that judges skip: each part must be letters, digits, _ . or -, not beginning with . or -";
         start = end + 1;
     }
@@ -180,13 +174,11 @@ std::vector<InvalidInput> invalid_inputs(const ProblemFolder& problem, const std
 std::vector<std::string> accepted_invalid_inputs(const std::string& validator_binary,
                                                  const std::string& validator_source,
                                                  const std::vector<InvalidInput>& inputs, const RunLimits& limits,
-                                                 const std::string& run_dir) {
+                                                 const ScratchFolder& scratch) {
+    RunFolders folders(scratch, "invalid_input_runs");
     std::vector<char> accepted(inputs.size(), 0);  // chars: each thread writes its own elements
     const auto check = [&](std::size_t i) {
-        Command command;
-        command.argv = {validator_binary};
-        command.cwd = run_dir;
-        const ProgramRun run = run_program(command, inputs[i].bytes, limits);
+        const ProgramRun run = folders.run({validator_binary}, inputs[i].bytes, limits);
         if (run.exited_with(kValidatorAccepts)) {
             accepted[i] = 1;
         } else if (!run.exited_with(kValidatorRejects)) {

@@ -12,6 +12,7 @@
 #include "input/problem_folder.h"
 #include "input/test_cases.h"
 #include "judging/process.h"
+#include "judging/scratch_folder.h"
 
 struct InvalidInput {
     std::string name;  // as messages show it: "problem/data/invalid_input/size_zero.in"
@@ -31,10 +32,11 @@ std::vector<InvalidInput> generic_invalid_inputs(const std::vector<TestCase>& sa
 std::vector<InvalidInput> invalid_inputs(const ProblemFolder& problem, const std::vector<TestCase>& samples,
                                          std::vector<std::string>& faults);
 
-// Runs the validator on each input, several side by side, in `run_dir`: one
+// Runs the validator on each input, several side by side, each run in a
+// folder of its own in `scratch`: one
 // message for each that it accepts. Throws ToolFault, naming the input, if it
 // neither accepts nor rejects one (an overrun, a crash, another status).
 std::vector<std::string> accepted_invalid_inputs(const std::string& validator_binary,
                                                  const std::string& validator_source,
                                                  const std::vector<InvalidInput>& inputs, const RunLimits& limits,
-                                                 const std::string& run_dir);
+                                                 const ScratchFolder& scratch);

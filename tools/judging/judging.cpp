@@ -1,6 +1,5 @@
 #include "judging/judging.h"
 
-#include <atomic>
 #include <filesystem>
 #include <map>
 #include <sstream>
@@ -11,6 +10,7 @@
 #include "judging/compile.h"
 #include "judging/languages.h"
 #include "judging/process.h"
+#include "judging/run_folders.h"
 #include "judging/side_by_side.h"
 
 namespace fs = std::filesystem;
@@ -30,30 +30,6 @@ std::vector<std::string> tokens(const std::string& text) {
     for (std::string word; in >> word;) words.push_back(word);
     return words;
 }
-
-// Each run gets a new, empty folder of its own under the scratch folder, its
-// working folder and TMPDIR, removed once the run is over.
-class RunFolders {
-public:
-    explicit RunFolders(const ScratchFolder& scratch) : scratch_(scratch) { scratch.make_folder("runs"); }
-
-    ProgramRun run(const Program& program, const std::string& input, const RunLimits& limits) {
-        const std::string relative = "runs/" + std::to_string(next_++);
-        scratch_.make_folder(relative);
-        Command command;
-        command.argv = program.argv;
-        command.cwd = (fs::path(scratch_.path()) / relative).string();
-        command.tmpdir = command.cwd;
-        ProgramRun done = run_program(command, input, limits);
-        std::error_code ignored;
-        fs::remove_all(command.cwd, ignored);
-        return done;
-    }
-
-private:
-    const ScratchFolder& scratch_;
-    std::atomic<unsigned> next_{0};
-};
 
 std::chrono::milliseconds seconds_to_ms(double seconds) {
     return std::chrono::ceil<std::chrono::milliseconds>(std::chrono::duration<double>(seconds));
@@ -149,7 +125,7 @@ RunLimits validator_limits(const JudgingFacts& facts) {
 
 Judgement judge(const ProblemPrograms& programs, const std::vector<TestCase>& cases, const JudgingFacts& facts,
                 const ScratchFolder& scratch) {
-    RunFolders folders(scratch);
+    RunFolders folders(scratch, "runs");
     const std::size_t memory = facts.memory_mib * kMiB;
     const RunLimits validating = validator_limits(facts);
     // Stopped once past the margin that a time-limit submission must show.
@@ -159,7 +135,7 @@ Judgement judge(const ProblemPrograms& programs, const std::vector<TestCase>& ca
     Judgement j;
     j.rejections.resize(cases.size());
     side_by_side(cases.size(), [&](std::size_t i) {
-        const ProgramRun check = folders.run(programs.validator, cases[i].input, validating);
+        const ProgramRun check = folders.run(programs.validator.argv, cases[i].input, validating);
         if (check.exited_with(kValidatorRejects)) {
             const std::string reason = trimmed(check.err);
             j.rejections[i] = reason.empty() ? "rejected by the validator" : shown(reason);
@@ -188,7 +164,7 @@ Judgement judge(const ProblemPrograms& programs, const std::vector<TestCase>& ca
         for (std::size_t i = task.first_case; i < cases.size(); ++i) {
             if (!j.rejections[i].empty()) continue;
             CaseRun& result = j.runs[task.submission][i];
-            result = verdict_on(folders.run(program, cases[i].input, submitting), cases[i], facts, cpu);
+            result = verdict_on(folders.run(program.argv, cases[i].input, submitting), cases[i], facts, cpu);
             if (!task.until_overrun || result.past_margin) return;
         }
     });
