@@ -66,8 +66,10 @@ def model_with(copy: Path, on_first_sample: str) -> str:
     judged first."""
     sample = (copy / "data/sample/1.in").read_text().replace("\n", "\\n")
     model = (copy / "submissions/accepted/model.cpp").read_text()
-    prelude = f"""#include <ctime>
+    prelude = f"""#include <chrono>
+#include <ctime>
 #include <iterator>
+#include <thread>
 #include <sstream>
 #include <string>
 // Busy for MS milliseconds of CPU time.
@@ -345,6 +347,18 @@ EDITS = {
     "accepted_too_close": Edit(add("submissions/accepted/second.cpp", spinning(700)), 1, (
         "submissions/accepted/second.cpp takes 0.7", "too close to the time limit of 1 s",
         "may take at most 0.5 s"), report_too=False),
+    # Kattis judges time_limit_exceeded/ at five times the slowest accepted submission, here 2 s.
+    "time_limit_submission_under_kattis_limit": Edit(lambda copy, build: (
+        write(copy, "submissions/accepted/slower.cpp", spinning(300)(copy)),
+        write(copy, "submissions/time_limit_exceeded/slow.cpp", spinning(1700)(copy))), 1, (
+        "submissions/time_limit_exceeded/slow.cpp goes over the time limit only by a little",
+        "must take more than 2 s, the time limit that Kattis sets from the accepted submissions' times"),
+        report_too=False),
+    # BAPCtools stops a run at 1.5 times the limit plus a second of wall time, and judges it over the limit.
+    "sleeping_submission": Edit(add("submissions/accepted/sleepy.cpp", lambda copy: model_with(
+        copy, "std::this_thread::sleep_for(std::chrono::milliseconds(2500));")), 1, (
+        "submissions/accepted/sleepy.cpp gets over the time limit on {copy}/data/sample/1.in (stopped at the wall "
+        "time limit",), report_too=False),
     "run_time_error_submission": Edit(add("submissions/run_time_error/crash.cpp",
                                           lambda copy: "#include <cstdlib>\nint main() { std::abort(); }\n"), 0,
                                       ("wrote legacy/between/",)),
@@ -362,6 +376,13 @@ EDITS = {
         "submissions/accepted/two/: a submission of several files",)),
     "hand_made_case": Edit(hand_made_case, 0, ("and 1 hand-made secret case beside it",),
                            then=expect_hand_made_case),
+    "hand_made_answer_without_line_end": Edit(lambda copy, build: (
+        write(copy, "data/secret/tiny.in", "1 1\n1\n2\n"), write(copy, "data/secret/tiny.ans", "-1")), 0, (
+        "make_problem: warning: {copy}/data/secret/tiny.ans: does not end with a line end, which problemtools "
+        "warns of",)),
+    "hand_made_case_named_with_a_space": Edit(lambda copy, build: (
+        write(copy, "data/secret/tiny case.in", "1 1\n1\n2\n"), write(copy, "data/secret/tiny case.ans", "-1\n")),
+        2, ("data/secret/tiny case.ans: a name that the judges refuse",), report_too=False),
     "hand_made_case_named_as_generated": Edit(lambda copy, build: (
         write(copy, "data/secret/03.in", "1 1\n1\n2\n"), write(copy, "data/secret/03.ans", "-1\n")), 2, (
         "data/secret/03.in: has the name of the generated case 03",), report_too=False),

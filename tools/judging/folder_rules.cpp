@@ -49,10 +49,18 @@ std::string run_fault(const Submission& sub, const TestCase& c, const CaseRun& r
            "), but a submission in " + folder_name(*sub.folder) + " " + allowed(*sub.folder);
 }
 
+// What a time-limit submission must take on some case, and why.
+std::string overrun_shown(const Judgement& j, const JudgingFacts& facts) {
+    const double margin = facts.time_limit * facts.time_limit_to_tle;
+    if (j.kattis_limit < margin) return "at least " + seconds_shown(margin);
+    return "more than " + seconds_shown(j.kattis_limit) +
+           ", the time limit that Kattis sets from the accepted submissions' times";
+}
+
 // The fault of one submission's runs, or empty: the first case its folder
 // does not allow, else a verdict it never got, else a time too close to the limit.
 std::string submission_fault(const std::vector<TestCase>& cases, const Submission& sub,
-                             const std::vector<CaseRun>& runs, const JudgingFacts& facts) {
+                             const std::vector<CaseRun>& runs, const Judgement& j, const JudgingFacts& facts) {
     const Verdict expected = sub.folder->expected;
     std::size_t slowest = 0;
     bool got_expected = false;
@@ -81,8 +89,7 @@ std::string submission_fault(const std::vector<TestCase>& cases, const Submissio
     if (expected == Verdict::time_limit && !past_margin)
         return source + " goes over the time limit only by a little (at most " +
                seconds_shown(seconds(runs[slowest].time)) + ", on " + cases[slowest].input_file +
-               "): a submission in time_limit_exceeded/ must take at least " +
-               seconds_shown(facts.time_limit * facts.time_limit_to_tle) + " on some case";
+               "): a submission in time_limit_exceeded/ must take " + overrun_shown(j, facts) + " on some case";
     return "";
 }
 
@@ -122,22 +129,16 @@ std::vector<std::string> judged_faults(const std::vector<TestCase>& cases, const
     }
     if (!faults.empty()) return faults;
     for (std::size_t s = 0; s < programs.submissions.size(); ++s) {
-        const std::string fault = submission_fault(cases, programs.submissions[s], j.runs[s], facts);
+        const std::string fault = submission_fault(cases, programs.submissions[s], j.runs[s], j, facts);
         if (!fault.empty()) faults.push_back(fault);
     }
     return faults;
 }
 
 std::string kattis_time_limit(const ProblemPrograms& programs, const Judgement& j, const JudgingFacts& facts) {
-    std::chrono::milliseconds slowest{0};
-    for (std::size_t s = 0; s < programs.submissions.size(); ++s)
-        if (programs.submissions[s].folder->expected == Verdict::accepted)
-            for (const CaseRun& run : j.runs[s])
-                if (run.judged) slowest = std::max(slowest, run.time);
-    const double kattis = std::max(1.0, std::ceil(seconds(slowest) * facts.kattis_multiplier));
-    if (kattis == facts.time_limit) return "";
+    if (j.kattis_limit == facts.time_limit) return "";
     return "Kattis sets the time limit itself, " + number_shown(facts.kattis_multiplier) +
-           " times the slowest accepted submission's " + seconds_shown(seconds(slowest)) +
-           ", rounded up: " + seconds_shown(kattis) + ", not .timelimit's " + seconds_shown(facts.time_limit) +
+           " times the slowest accepted submission's " + seconds_shown(seconds(slowest_accepted(programs, j))) +
+           ", rounded up: " + seconds_shown(j.kattis_limit) + ", not .timelimit's " + seconds_shown(facts.time_limit) +
            ", which DOMjudge and the other packages use";
 }

@@ -1,9 +1,12 @@
 #include "judging/judging.h"
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <map>
 #include <sstream>
 #include <system_error>
+#include <utility>
 
 #include "common/exit_status.h"
 #include "common/text.h"
@@ -22,7 +25,7 @@ constexpr std::size_t kOutputCap = 8U << 20U;
 constexpr std::size_t kMiB = 1U << 20U;
 // A validator reads a few lines: far more than it needs, whatever the time limit.
 constexpr std::chrono::seconds kValidatorCpu{3};
-constexpr std::chrono::seconds kWallTime{10};
+constexpr std::chrono::seconds kValidatorWallTime{10};
 
 std::vector<std::string> tokens(const std::string& text) {
     std::istringstream in(text);
@@ -120,7 +123,12 @@ ProblemPrograms build_programs(const ProblemFolder& problem, const ScratchFolder
 }
 
 RunLimits validator_limits(const JudgingFacts& facts) {
-    return {kWallTime, kOutputCap, kValidatorCpu, facts.memory_mib * kMiB, kOutputCap};
+    return {kValidatorWallTime, kOutputCap, kValidatorCpu, facts.memory_mib * kMiB, kOutputCap};
+}
+
+// BAPCtools' wall time limit: the margin plus a second, in whole seconds.
+std::chrono::milliseconds wall_time_for(std::chrono::milliseconds cpu) {
+    return std::chrono::floor<std::chrono::seconds>(cpu + std::chrono::seconds(1));
 }
 
 Judgement judge(const ProblemPrograms& programs, const std::vector<TestCase>& cases, const JudgingFacts& facts,
@@ -128,9 +136,6 @@ Judgement judge(const ProblemPrograms& programs, const std::vector<TestCase>& ca
     RunFolders folders(scratch, "runs");
     const std::size_t memory = facts.memory_mib * kMiB;
     const RunLimits validating = validator_limits(facts);
-    // Stopped once past the margin that a time-limit submission must show.
-    const std::chrono::milliseconds cpu = seconds_to_ms(facts.time_limit * facts.time_limit_to_tle);
-    const RunLimits submitting{kWallTime + 2 * cpu, kOutputCap, cpu, memory, kOutputCap};
 
     Judgement j;
     j.rejections.resize(cases.size());
@@ -144,31 +149,54 @@ Judgement judge(const ProblemPrograms& programs, const std::vector<TestCase>& ca
         }
     });
 
-    // A time-limit submission is one task, over the cases in order until
-    // one shows its overrun; every other run is a task of its own.
+    // Every submission but the time-limit ones, each run a task of its own,
+    // stopped once past the margin that a time-limit submission must show.
     j.runs.assign(programs.submissions.size(), std::vector<CaseRun>(cases.size()));
-    struct Task {
-        std::size_t submission;
-        std::size_t first_case;
-        bool until_overrun;
-    };
-    std::vector<Task> tasks;
-    for (std::size_t s = 0; s < programs.submissions.size(); ++s)
-        if (programs.submissions[s].folder->expected == Verdict::time_limit) tasks.push_back({s, 0, true});
-    for (std::size_t s = 0; s < programs.submissions.size(); ++s)
-        if (programs.submissions[s].folder->expected != Verdict::time_limit)
-            for (std::size_t i = 0; i < cases.size(); ++i) tasks.push_back({s, i, false});
-    side_by_side(tasks.size(), [&](std::size_t t) {
-        const Task& task = tasks[t];
-        const Program& program = programs.submissions[task.submission].program;
-        for (std::size_t i = task.first_case; i < cases.size(); ++i) {
+    const std::chrono::milliseconds margin = seconds_to_ms(facts.time_limit * facts.time_limit_to_tle);
+    const RunLimits submitting{wall_time_for(margin), kOutputCap, margin, memory, kOutputCap};
+    std::vector<std::pair<std::size_t, std::size_t>> runs;  // submission, case
+    std::vector<std::size_t> time_limit_ones;
+    for (std::size_t s = 0; s < programs.submissions.size(); ++s) {
+        if (programs.submissions[s].folder->expected == Verdict::time_limit) {
+            time_limit_ones.push_back(s);
+            continue;
+        }
+        for (std::size_t i = 0; i < cases.size(); ++i)
+            if (j.rejections[i].empty()) runs.emplace_back(s, i);
+    }
+    side_by_side(runs.size(), [&](std::size_t r) {
+        const auto [s, i] = runs[r];
+        j.runs[s][i] = verdict_on(folders.run(programs.submissions[s].program.argv, cases[i].input, submitting),
+                                  cases[i], facts, margin);
+    });
+
+    // Kattis judges at a time limit of its own, from the accepted
+    // submissions' times, so a time-limit submission must overrun that one
+    // too. Each runs over the cases in order until one shows its overrun.
+    j.kattis_limit = std::max(
+        1.0, std::ceil(std::chrono::duration<double>(slowest_accepted(programs, j)).count() * facts.kattis_multiplier));
+    j.overrun = std::max(margin, seconds_to_ms(j.kattis_limit) + std::chrono::milliseconds(1));
+    const RunLimits overrunning{std::max(wall_time_for(margin), wall_time_for(j.overrun)), kOutputCap, j.overrun,
+                                memory, kOutputCap};
+    side_by_side(time_limit_ones.size(), [&](std::size_t t) {
+        const std::size_t s = time_limit_ones[t];
+        for (std::size_t i = 0; i < cases.size(); ++i) {
             if (!j.rejections[i].empty()) continue;
-            CaseRun& result = j.runs[task.submission][i];
-            result = verdict_on(folders.run(program.argv, cases[i].input, submitting), cases[i], facts, cpu);
-            if (!task.until_overrun || result.past_margin) return;
+            j.runs[s][i] = verdict_on(folders.run(programs.submissions[s].program.argv, cases[i].input, overrunning),
+                                      cases[i], facts, j.overrun);
+            if (j.runs[s][i].past_margin) return;
         }
     });
     return j;
+}
+
+std::chrono::milliseconds slowest_accepted(const ProblemPrograms& programs, const Judgement& j) {
+    std::chrono::milliseconds slowest{0};
+    for (std::size_t s = 0; s < programs.submissions.size(); ++s)
+        if (programs.submissions[s].folder->expected == Verdict::accepted)
+            for (const CaseRun& run : j.runs[s])
+                if (run.judged) slowest = std::max(slowest, run.time);
+    return slowest;
 }
 
 void validator_failed(const std::string& source, const std::string& input, const ProgramRun& run) {

@@ -55,15 +55,25 @@ struct CaseRun {
 struct Judgement {
     std::vector<std::string> rejections;     // per case: why the validator rejects its input, or empty
     std::vector<std::vector<CaseRun>> runs;  // per submission, per case
+    double kattis_limit = 1;  // seconds: the time limit that Kattis derives from the accepted submissions
+    // The CPU time that a time-limit submission must reach on some case:
+    // time_limit_to_tle times the limit, and past Kattis's own.
+    std::chrono::milliseconds overrun{0};
 };
 
 // Judges every case, several side by side. The submissions run only on the
-// inputs that the validator accepts; a submission in time_limit_exceeded/
-// runs on the cases in order until one shows its overrun. Throws ToolFault,
+// inputs that the validator accepts, each stopped once past the margin at
+// which a time-limit submission shows its overrun, or past BAPCtools' wall
+// time limit (the margin plus a second, in whole seconds); a submission in
+// time_limit_exceeded/ runs last, on the cases in order until one shows its
+// overrun. Throws ToolFault,
 // naming the case, for a validator that fails (its only statuses are the two
 // above) or a program that cannot be started.
 Judgement judge(const ProblemPrograms& programs, const std::vector<TestCase>& cases, const JudgingFacts& facts,
                 const ScratchFolder& scratch);
+
+// The slowest run of an accepted submission.
+std::chrono::milliseconds slowest_accepted(const ProblemPrograms& programs, const Judgement& j);
 
 // How the validator runs: its memory limit is the problem's, its CPU time
 // far more than any validator needs, whatever the time limit.
