@@ -50,7 +50,8 @@ struct ChildLimits {
         int resource;
         rlimit limit;
     };
-    std::array<Resource, 5> resources{};
+    static constexpr std::size_t kMost = 5;  // the core file, CPU time, memory, file size and stack
+    std::array<Resource, kMost> resources{};
     std::size_t count = 0;
     std::int64_t cpu_ns = 0;  // 0 for none
 
