@@ -4,6 +4,7 @@
 // where the scratch folder goes.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/statvfs.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -286,6 +287,39 @@ TEST(RunProgram, TheMemoryLimitFailsABigAllocationAlone) {
         }
     }
     if (!missing.empty()) GTEST_SKIP() << "not installed, so not tried:" << missing;
+}
+
+// Standard error never stops a run: its start is kept, for messages, and
+// the rest read and dropped, where standard output has a cap of 1 KiB here.
+TEST(RunProgram, KeepsTheStartOfStandardErrorAndNeverStopsForIt) {
+    const ProgramRun run = shell("echo first >&2; head -c 10485760 /dev/zero >&2; echo ok");
+    EXPECT_TRUE(run.exited_with(0)) << run.how_it_ended();
+    EXPECT_EQ(run.out, "ok\n");
+    EXPECT_EQ(run.err.size(), RunLimits::kErrorBytes);
+    EXPECT_EQ(run.err.substr(0, 6), "first\n");
+}
+
+// As `ulimit -s` shows a stack limit.
+std::string shown_stack(rlim_t limit) {
+    constexpr rlim_t kKiB = 1024;
+    return limit == RLIM_INFINITY ? "unlimited\n" : std::to_string(limit / kKiB) + "\n";
+}
+
+// Asked for, the stack is as big as the user's hard limit lets it be, mostly
+// unlimited; else the program has the tool's own.
+TEST(RunProgram, HasAnUnlimitedStackOnlyWhenAsked) {
+    rlimit own{};
+    ASSERT_EQ(getrlimit(RLIMIT_STACK, &own), 0);
+    if (own.rlim_cur == own.rlim_max)
+        GTEST_SKIP() << "the stack's soft limit is its hard limit, " << shown_stack(own.rlim_max)
+                     << "so no run can have a bigger one";
+    for (const bool unlimited : {false, true}) {
+        RunLimits limits = kShellLimits;
+        limits.unlimited_stack = unlimited;
+        const ProgramRun run = shell("ulimit -s", limits);
+        EXPECT_TRUE(run.exited_with(0)) << run.how_it_ended() << ": " << run.err;
+        EXPECT_EQ(run.out, shown_stack(unlimited ? own.rlim_max : own.rlim_cur)) << "unlimited_stack " << unlimited;
+    }
 }
 
 TEST(OutputDate, CountsSecondsSince1970) {

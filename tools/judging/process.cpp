@@ -50,7 +50,8 @@ struct ChildLimits {
         int resource;
         rlimit limit;
     };
-    std::array<Resource, 4> resources{};
+    static constexpr std::size_t kMost = 5;  // the core file, CPU time, memory, file size and stack
+    std::array<Resource, kMost> resources{};
     std::size_t count = 0;
     std::int64_t cpu_ns = 0;  // 0 for none
 
@@ -260,6 +261,7 @@ ChildLimits child_limits(const RunLimits& limits) {
     }
     if (limits.memory_bytes > 0) child.add(RLIMIT_AS, limits.memory_bytes, limits.memory_bytes);
     if (limits.file_bytes > 0) child.add(RLIMIT_FSIZE, limits.file_bytes, limits.file_bytes);
+    if (limits.unlimited_stack) child.add(RLIMIT_STACK, RLIM_INFINITY, RLIM_INFINITY);
     return child;
 }
 
@@ -322,7 +324,6 @@ struct Exchange {
     // false if a limit stops the run first, as run.end then says, or poll fails.
     bool pump() {
         const auto deadline = std::chrono::steady_clock::now() + limits.wall_time;
-        const std::array<std::string*, 3> texts{nullptr, &run.out, &run.err};
         while (std::any_of(ends.begin(), ends.end(), [](const Fd& fd) { return fd.get() != -1; })) {
             const auto left =
                 std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
@@ -340,8 +341,11 @@ struct Exchange {
                 return false;
             }
             if (fds[0].revents != 0) feed();
-            for (std::size_t i = 1; i < texts.size(); ++i)
-                if (fds[i].revents != 0 && !gather(ends[i], *texts[i])) return false;
+            if (fds[1].revents != 0 && !gather(ends[1], run.out, limits.output_bytes)) {
+                run.end = ProgramRun::End::too_much_output;
+                return false;
+            }
+            if (fds[2].revents != 0) gather(ends[2], run.err, RunLimits::kErrorBytes);
             if (fds[3].revents != 0) {
                 told = read(ends[3].get(), &report, sizeof report) == sizeof report;  // written in one piece
                 ends[3].reset();
@@ -356,17 +360,18 @@ struct Exchange {
         if ((n < 0 && errno != EAGAIN && errno != EINTR) || written == input.size()) ends[0].reset();
     }
 
-    // False once `text` is over the limit.
-    bool gather(Fd& end, std::string& text) {
+    // Reads what is there into `text`, up to `cap` bytes, and drops the rest;
+    // false once more than `cap` came.
+    static bool gather(Fd& end, std::string& text, std::size_t cap) {
         constexpr std::size_t kChunk = 65536;
         std::array<char, kChunk> buffer{};
         const ssize_t n = read(end.get(), buffer.data(), buffer.size());
-        if (n > 0) text.append(buffer.data(), static_cast<std::size_t>(n));
         if (n == 0 || (n < 0 && errno != EINTR && errno != EAGAIN)) end.reset();
-        if (text.size() <= limits.output_bytes) return true;
-        text.resize(limits.output_bytes);
-        run.end = ProgramRun::End::too_much_output;
-        return false;
+        if (n <= 0) return true;
+        const auto got = static_cast<std::size_t>(n);
+        const std::size_t kept = std::min(got, cap - std::min(cap, text.size()));
+        text.append(buffer.data(), kept);
+        return kept == got;
     }
 };
 

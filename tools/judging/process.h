@@ -13,7 +13,9 @@
 
 struct RunLimits {
     std::chrono::milliseconds wall_time;
-    std::size_t output_bytes;  // for standard output and standard error each
+    // For standard output: past it the run stops. Of standard error, which
+    // never stops a run, the first kErrorBytes are kept and the rest dropped.
+    std::size_t output_bytes;
     // Of the program itself, or 0 for none: it is killed once it has used
     // that, within a few ms, or 20 ms more per thread for one of many. Each
     // process it starts has only RLIMIT_CPU's, in whole seconds, 1-2 s above.
@@ -24,6 +26,11 @@ struct RunLimits {
     // The size of any file it writes (RLIMIT_FSIZE), or 0 for none: a write
     // past it kills it with SIGXFSZ.
     std::size_t file_bytes = 0;
+    // RLIMIT_STACK unlimited, up to the user's hard limit, as judges give a
+    // submission: deep recursion then needs only memory.
+    bool unlimited_stack = false;
+
+    static constexpr std::size_t kErrorBytes = std::size_t{64} << 10U;
 };
 
 struct ProgramRun {
@@ -38,7 +45,7 @@ struct ProgramRun {
     // judge that waits for the output to close waits for that one too.
     bool left_running = false;
     std::string out;
-    std::string err;
+    std::string err;  // its first RunLimits::kErrorBytes
 
     [[nodiscard]] bool exited_with(int status) const { return end == End::exited && exit_status == status; }
     // How it ended, for a message: "exit status 3", "killed by signal 11 (Segmentation fault)", ...
