@@ -78,6 +78,11 @@ def model_with(copy: Path, on_first_sample: str) -> str:
     while (std::clock() < end) {{
     }}
 }}
+// Recurses N deep, far past the 8 MiB of a default stack.
+[[maybe_unused]] static int deep(int n) {{
+    volatile char frame[64] = {{1}};
+    return n == 0 ? frame[0] : deep(n - 1) * frame[0];
+}}
 """
     start = f"""int main() {{
     const std::string input{{std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>()}};
@@ -357,8 +362,11 @@ EDITS = {
     # BAPCtools stops a run at 1.5 times the limit plus a second of wall time, and judges it over the limit.
     "sleeping_submission": Edit(add("submissions/accepted/sleepy.cpp", lambda copy: model_with(
         copy, "std::this_thread::sleep_for(std::chrono::milliseconds(2500));")), 1, (
-        "submissions/accepted/sleepy.cpp gets over the time limit on {copy}/data/sample/1.in (stopped at the wall "
-        "time limit",), report_too=False),
+        "submissions/accepted/sleepy.cpp gets over the time limit on {copy}/data/sample/1.in (it waited 2.5",
+        "past BAPCtools' limit of 2.00 s"), report_too=False),
+    # Both judges give a submission an unlimited stack.
+    "deep_recursion": Edit(add("submissions/accepted/deep.cpp", lambda copy: model_with(
+        copy, "if (deep(1000000) != 1) return 3;")), 0, ("wrote legacy/between/",)),
     "run_time_error_submission": Edit(add("submissions/run_time_error/crash.cpp",
                                           lambda copy: "#include <cstdlib>\nint main() { std::abort(); }\n"), 0,
                                       ("wrote legacy/between/",)),

@@ -106,9 +106,9 @@ void check_judged_name(const std::string& root, const std::string& relative) {
     if (relative.rfind("data/", 0) != 0 && relative.rfind("submissions/", 0) != 0) return;
     for (const fs::path& part : fs::path(relative))
         if (!judged_file_name(part.string()))
-            throw ToolFault(root + "/" + relative +
-                            ": a name that the judges refuse: each part of a case's or a submission's path must be "
-                            "letters, digits, _ . or -, not beginning with . or -");
+            throw ToolFault(std::string(root).append("/").append(relative).append(
+                ": a name that the judges refuse: each part of a case's or a submission's path must be letters, "
+                "digits, _ . or -, not beginning with . or -"));
 }
 
 }  // namespace

@@ -25,7 +25,9 @@ constexpr std::size_t kOutputCap = 8U << 20U;
 constexpr std::size_t kMiB = 1U << 20U;
 // A validator reads a few lines: far more than it needs, whatever the time limit.
 constexpr std::chrono::seconds kValidatorCpu{3};
-constexpr std::chrono::seconds kValidatorWallTime{10};
+constexpr std::chrono::seconds kWallTime{10};
+// A run that used less CPU time than this fraction of its wall time waited.
+constexpr int kWaitedFraction = 10;
 
 std::vector<std::string> tokens(const std::string& text) {
     std::istringstream in(text);
@@ -45,16 +47,30 @@ std::string seconds_text(std::chrono::milliseconds time) {
     return text.str();
 }
 
+// BAPCtools' wall time limit: the margin plus a second, in whole seconds.
+std::chrono::milliseconds wall_time_for(std::chrono::milliseconds cpu) {
+    return std::chrono::floor<std::chrono::seconds>(cpu + std::chrono::seconds(1));
+}
+
 CaseRun verdict_on(const ProgramRun& run, const TestCase& c, const JudgingFacts& facts,
                    std::chrono::milliseconds margin) {
     CaseRun result{true, Verdict::accepted, run.cpu_used, "", false};
     const bool stopped = run.end == ProgramRun::End::cpu_time_out || run.end == ProgramRun::End::wall_time_out;
+    // BAPCtools stops a run at its wall time limit and judges it over the
+    // time limit. Only a run that waited is held to it here: one that
+    // computed took longer only because the machine is busy.
+    const bool waited = run.wall_used > wall_time_for(margin) && run.cpu_used * kWaitedFraction < run.wall_used;
     result.past_margin = stopped || run.cpu_used >= margin;
     if (stopped || run.cpu_used > seconds_to_ms(facts.time_limit)) {
         result.verdict = Verdict::time_limit;
         result.detail = seconds_text(run.cpu_used);
         if (run.end == ProgramRun::End::cpu_time_out) result.detail = "stopped after " + result.detail;
         if (run.end == ProgramRun::End::wall_time_out) result.detail = "stopped at the wall time limit";
+    } else if (waited) {
+        result.verdict = Verdict::time_limit;
+        result.past_margin = true;
+        result.detail = "it waited " + seconds_text(run.wall_used) + " of wall time, past BAPCtools' limit of " +
+                        seconds_text(wall_time_for(margin)) + ", using " + seconds_text(run.cpu_used) + " of CPU time";
     } else if (run.left_running) {
         // BAPCtools waits for the output to close, so the process left holding it overruns any limit.
         result.verdict = Verdict::time_limit;
@@ -123,12 +139,7 @@ ProblemPrograms build_programs(const ProblemFolder& problem, const ScratchFolder
 }
 
 RunLimits validator_limits(const JudgingFacts& facts) {
-    return {kValidatorWallTime, kOutputCap, kValidatorCpu, facts.memory_mib * kMiB, kOutputCap};
-}
-
-// BAPCtools' wall time limit: the margin plus a second, in whole seconds.
-std::chrono::milliseconds wall_time_for(std::chrono::milliseconds cpu) {
-    return std::chrono::floor<std::chrono::seconds>(cpu + std::chrono::seconds(1));
+    return {kWallTime, kOutputCap, kValidatorCpu, facts.memory_mib * kMiB, kOutputCap};
 }
 
 Judgement judge(const ProblemPrograms& programs, const std::vector<TestCase>& cases, const JudgingFacts& facts,
@@ -153,7 +164,8 @@ Judgement judge(const ProblemPrograms& programs, const std::vector<TestCase>& ca
     // stopped once past the margin that a time-limit submission must show.
     j.runs.assign(programs.submissions.size(), std::vector<CaseRun>(cases.size()));
     const std::chrono::milliseconds margin = seconds_to_ms(facts.time_limit * facts.time_limit_to_tle);
-    const RunLimits submitting{wall_time_for(margin), kOutputCap, margin, memory, kOutputCap};
+    // The wall time is far more, as on a busy machine a run that computes takes longer.
+    const RunLimits submitting{kWallTime + 2 * margin, kOutputCap, margin, memory, kOutputCap, true};
     std::vector<std::pair<std::size_t, std::size_t>> runs;  // submission, case
     std::vector<std::size_t> time_limit_ones;
     for (std::size_t s = 0; s < programs.submissions.size(); ++s) {
@@ -176,8 +188,7 @@ Judgement judge(const ProblemPrograms& programs, const std::vector<TestCase>& ca
     j.kattis_limit = std::max(
         1.0, std::ceil(std::chrono::duration<double>(slowest_accepted(programs, j)).count() * facts.kattis_multiplier));
     j.overrun = std::max(margin, seconds_to_ms(j.kattis_limit) + std::chrono::milliseconds(1));
-    const RunLimits overrunning{std::max(wall_time_for(margin), wall_time_for(j.overrun)), kOutputCap, j.overrun,
-                                memory, kOutputCap};
+    const RunLimits overrunning{kWallTime + 2 * j.overrun, kOutputCap, j.overrun, memory, kOutputCap, true};
     side_by_side(time_limit_ones.size(), [&](std::size_t t) {
         const std::size_t s = time_limit_ones[t];
         for (std::size_t i = 0; i < cases.size(); ++i) {

@@ -62,11 +62,12 @@ struct Judgement {
 };
 
 // Judges every case, several side by side. The submissions run only on the
-// inputs that the validator accepts, each stopped once past the margin at
-// which a time-limit submission shows its overrun, or past BAPCtools' wall
-// time limit (the margin plus a second, in whole seconds); a submission in
-// time_limit_exceeded/ runs last, on the cases in order until one shows its
-// overrun. Throws ToolFault,
+// inputs that the validator accepts, with an unlimited stack as the judges
+// give, each stopped once past the margin at which a time-limit submission
+// shows its overrun; one that waits past BAPCtools' wall time limit (the
+// margin plus a second, in whole seconds) is over the time limit too. A
+// submission in time_limit_exceeded/ runs last, on the cases in order until
+// one shows its overrun. Throws ToolFault,
 // naming the case, for a validator that fails (its only statuses are the two
 // above) or a program that cannot be started.
 Judgement judge(const ProblemPrograms& programs, const std::vector<TestCase>& cases, const JudgingFacts& facts,

@@ -439,7 +439,9 @@ ProgramRun run_program(const Command& command, const std::string& input, const R
     for (Fd& end : theirs) end.reset();
     fcntl(x.ends[0].get(), F_SETFL, O_NONBLOCK);
     if (input.empty()) x.ends[0].reset();
+    const auto started = std::chrono::steady_clock::now();
     const bool ended = x.pump();
+    x.run.wall_used = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started);
     kill(child, SIGTERM);  // a supervisor still at work takes all that its program started along
     while (waitpid(child, nullptr, 0) == -1 && errno == EINTR) {}
 

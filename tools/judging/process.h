@@ -41,6 +41,7 @@ struct ProgramRun {
     // Its user and system CPU time, with that of the processes it waited for
     // (wait4's), when it ended by itself or at the CPU time limit; else 0.
     std::chrono::milliseconds cpu_used{0};
+    std::chrono::milliseconds wall_used{0};  // from its start until its output closed, or a limit stopped it
     // Whether a process that it started was still running when it ended: a
     // judge that waits for the output to close waits for that one too.
     bool left_running = false;
