@@ -5,8 +5,11 @@ read alike (quotes, a flow map, comments, CRLF, a BOM, ---) gives the same
 legacy keys it carries appear there under their 2025-09 names, and a name
 that only quotes keep a string comes back as that string. A plain value that
 the two readers read apart, a key that changes the judging, an unknown key,
-a value of the wrong kind or a missing fact is refused with its reason
-(status 2), and nothing is written."""
+a value of the wrong kind or the lack of a fact that the tools need (the
+uuid, someone to own the rights) is refused with its reason (status 2), and
+nothing is written. A fact that the legacy format lets go takes its default:
+problemtools' memory limit, the statement's name, no author, source or
+licence."""
 
 from __future__ import annotations
 
@@ -53,14 +56,17 @@ def edits(*each: Callable[[Path], None]) -> Callable[[Path], None]:
     return edit
 
 
-def renamed(name: str, written: str) -> Callable[[Path], None]:
-    """The problem named NAME, spelt WRITTEN in problem.yaml, and so in the statement."""
+def statement_named(name: str) -> Callable[[Path], None]:
     def edit(copy: Path) -> None:
-        replaced("name: Between the Groups", f"name: {written}")(copy)
         statement = copy / "problem_statement/problem.en.tex"
         statement.write_text(statement.read_text().replace("\\problemname{Between the Groups}",
                                                            f"\\problemname{{{name}}}"))
     return edit
+
+
+def renamed(name: str, written: str) -> Callable[[Path], None]:
+    """The problem named NAME, spelt WRITTEN in problem.yaml, and so in the statement."""
+    return edits(replaced("name: Between the Groups", f"name: {written}"), statement_named(name))
 
 
 @dataclass(frozen=True)
@@ -93,7 +99,19 @@ def with_carried_keys(facts: Facts) -> Facts:
                        "output": 16, "validation_time": 30}}
 
 
+def without(*keys: str, **given: Any) -> Callable[[Facts], Facts]:
+    return lambda facts: {**{k: v for k, v in facts.items() if k not in keys}, **given}
+
+
+def with_memory(mib: int, **limits: Any) -> Callable[[Facts], Facts]:
+    return lambda facts: {**facts, "limits": {**facts["limits"], "memory": mib, **limits}}
+
+
 NAME = "Between the Groups: 2 \u2014 \u00d6l\u00e9"
+NO_OWNER = replaced("rights_owner: The gen authors\n", "")
+NO_AUTHOR = replaced("author: The gen authors\n", "")
+NO_SOURCE = replaced("source: gen\n", "")
+NO_LICENSE = replaced("license: cc by\n", "")
 
 ROWS = {
     # Forms that every reader reads alike.
@@ -111,11 +129,20 @@ ROWS = {
                               added(CARRIED_KEYS), replaced("  memory: 1024\n", "  memory: 1024\n" + MORE_LIMITS)),
                         carried=with_carried_keys),
     "rights_owner_from_author": Row(replaced("rights_owner: The gen authors\n", ""), carried=same),
-    "public_domain": Row(edits(replaced("rights_owner: The gen authors\n", ""),
-                               replaced("license: cc by", "license: public domain")),
-                         carried=lambda facts: {**{k: v for k, v in facts.items() if k != "rights_owner"},
-                                                "license": "public domain"}),
+    "public_domain": Row(edits(NO_OWNER, replaced("license: cc by", "license: public domain")),
+                         carried=without("rights_owner", license="public domain")),
     "name_only_quotes_keep": Row(renamed(NAME, f"'{NAME}'"), carried=lambda facts: {**facts, "name": NAME}),
+    # What the legacy format lets go, with its defaults: problemtools' memory
+    # limit, the statement's name, the source owning the rights, no licence.
+    "no_limits": Row(replaced("limits:\n  memory: 1024\n", ""), carried=with_memory(1024)),
+    "limits_without_memory": Row(replaced("  memory: 1024", "  output: 16"), carried=with_memory(1024, output=16)),
+    "name_from_statement": Row(edits(replaced("name: Between the Groups\n", ""), statement_named(NAME)),
+                               carried=lambda facts: {**facts, "name": NAME}),
+    "source_owns_the_rights": Row(edits(NO_AUTHOR, NO_OWNER), carried=without("credits", rights_owner="gen")),
+    "no_author_source_or_licence": Row(edits(NO_AUTHOR, NO_SOURCE, NO_LICENSE),
+                                       carried=without("credits", "source", "license")),
+    "unknown_licence_owned_by_none": Row(edits(NO_AUTHOR, NO_SOURCE, NO_OWNER, NO_LICENSE),
+                                         carried=without("credits", "source", "license", "rights_owner")),
     # Plain values that YAML 1.1 and 1.2 read apart.
     "octal": Row(replaced("memory: 1024", "memory: 0700"),
                  'limits.memory: 0700 is read as the integer 448 by YAML 1.1 (PyYAML) and as the integer 700 by '
@@ -171,9 +198,13 @@ ROWS = {
     "public_domain_with_rights_owner": Row(replaced("license: cc by", "license: public domain"),
                                            "a problem in the public domain has no rights_owner"),
     # What the tools need, and documents that readers take apart.
-    "no_uuid": Row(replaced("uuid: ", "# uuid: "), "{yaml}: has no uuid"),
-    "empty_author": Row(replaced("author: The gen authors", "author:"), "{yaml}: has no author"),
-    "no_memory": Row(replaced("limits:\n  memory: 1024", ""), "{yaml}: has no limits.memory"),
+    "no_uuid": Row(replaced("uuid: ", "# uuid: "), "{yaml}: has no uuid, which the 2025-09 package needs"),
+    "no_name_anywhere": Row(edits(replaced("name: Between the Groups\n", "name:\n"), statement_named("")),
+                            "{yaml}: has no name, nor has the \\problemname of problem_statement/problem.en.tex"),
+    "licence_owned_by_none": Row(edits(replaced("author: The gen authors", "author:"), NO_SOURCE, NO_OWNER),
+                                 "{yaml} line 10: license: cc by needs a rights_owner, an author or a source"),
+    "source_url_without_source": Row(edits(NO_SOURCE, added("source_url: https://example.org/gen\n")),
+                                     "source_url without a source"),
     "key_twice": Row(added("source: again\n"), "source again (first on line "),
     "two_documents": Row(added("---\nname: Other\n"), "a second YAML document, where the judges read one"),
     "not_yaml": Row(added("limits: [1\n"), "not YAML: "),
@@ -228,4 +259,5 @@ def test_problem_yaml(build: Build, work: Path, name: str) -> None:
     assert yaml.safe_load(written) == row.carried(own_carried(build, yaml)), written
     if build.pdf:
         task = yaml.safe_load((out / "cms/between/task.yaml").read_text())
-        assert task["title"] == row.carried(own_carried(build, yaml))["name"], task
+        carried = row.carried(own_carried(build, yaml))
+        assert (task["title"], task["memory_limit"]) == (carried["name"], carried["limits"]["memory"]), task

@@ -464,6 +464,47 @@ JudgingFacts current_judging(const YamlReader& reader, const std::vector<Entry>&
     return facts;
 }
 
+// The uuid, and someone to own the rights where the licence wants one, with
+// the format's defaults.
+void check_identity(const YamlReader& reader, const LegacyYaml& yaml, ProblemFacts& facts) {
+    // problemtools lets a legacy problem.yaml go without one, but the 2025-09
+    // format needs one, and only the setter can give the problem its lasting one.
+    if (facts.uuid.empty())
+        throw reader.fault(0, "has no uuid, which the 2025-09 package needs: add a new one (uuidgen makes one)");
+    // The 2025-09 format keeps the url under source, beside its name.
+    if (facts.source.empty() && !facts.source_url.empty())
+        throw reader.fault(yaml.lines.at("source_url"), "source_url without a source, which the url belongs to");
+    // The format's default rights owner is the author, else the source; a
+    // problem in the public domain has none, and both checkers refuse one.
+    if (facts.license == "public domain" && !facts.rights_owner.empty())
+        throw reader.fault(yaml.lines.at("rights_owner"), "a problem in the public domain has no rights_owner");
+    if (facts.license != "public domain" && facts.rights_owner.empty())
+        facts.rights_owner = facts.author.empty() ? facts.source : facts.author;
+    const bool owned = !facts.license.empty() && facts.license != "unknown" && facts.license != "public domain";
+    if (owned && facts.rights_owner.empty())
+        throw reader.fault(yaml.lines.at("license"), "license: " + facts.license +
+                                                         " needs a rights_owner, an author or a source, as both "
+                                                         "checkers say");
+}
+
+void carry_limits(const LegacyYaml& yaml, ProblemFacts& facts) {
+    // The legacy format's default, written out: the 2025-09 format's own is larger.
+    const auto memory = yaml.limits.find("memory");
+    facts.memory = memory == yaml.limits.end() ? std::to_string(kLegacyMemory) : number_text(memory->second);
+    for (const char* name : kLegacyLimits) {
+        const auto given = yaml.limits.find(name);
+        if (given == yaml.limits.end() || given == memory) continue;
+        const std::string text = number_text(given->second);
+        if (std::string(name) == "time_multiplier") {
+            facts.time_multiplier = text;
+        } else if (std::string(name) == "time_safety_margin") {
+            facts.time_safety_margin = text;
+        } else {
+            facts.other_limits.emplace_back(name, text);
+        }
+    }
+}
+
 }  // namespace
 
 ProblemFacts read_facts(const ProblemFolder& problem) {
@@ -488,34 +529,17 @@ ProblemFacts read_facts(const ProblemFolder& problem) {
         const auto it = yaml.text.find(key);
         if (it != yaml.text.end()) *field = it->second;
     }
-    for (const auto& [key, field] : fields)
-        if (field->empty() && std::string(key) != "rights_owner" && std::string(key) != "source_url")
-            throw reader.fault(0, "has no " + std::string(key));
-    // The format's default rights owner is the author; a problem in the
-    // public domain has none, and both checkers refuse one.
-    if (facts.license == "public domain" && !facts.rights_owner.empty())
-        throw reader.fault(yaml.lines.at("rights_owner"), "a problem in the public domain has no rights_owner");
-    if (facts.license != "public domain" && facts.rights_owner.empty()) facts.rights_owner = facts.author;
+    check_identity(reader, yaml, facts);
     const auto keywords = yaml.text.find("keywords");
     if (keywords != yaml.text.end()) facts.keywords = words(keywords->second);
 
-    const auto memory = yaml.limits.find("memory");
-    if (memory == yaml.limits.end()) throw reader.fault(0, "has no limits.memory");
-    facts.memory = number_text(memory->second);
-    for (const char* name : kLegacyLimits) {
-        const auto given = yaml.limits.find(name);
-        if (given == yaml.limits.end() || given == memory) continue;
-        const std::string text = number_text(given->second);
-        if (std::string(name) == "time_multiplier") {
-            facts.time_multiplier = text;
-        } else if (std::string(name) == "time_safety_margin") {
-            facts.time_safety_margin = text;
-        } else {
-            facts.other_limits.emplace_back(name, text);
-        }
-    }
+    carry_limits(yaml, facts);
     facts.time_limit = time_limit_file(problem);
+    // problemtools names a legacy problem by its statement, so problem.yaml need not.
     const std::string named = statement_name(problem);
+    if (facts.name.empty()) facts.name = named;
+    if (facts.name.empty())
+        throw reader.fault(0, "has no name, nor has the \\problemname of " + std::string(kStatementSource));
     if (named != facts.name)
         throw ToolFault(problem.root + "/" + kStatementSource + ": \\problemname says \"" + named + "\", but " +
                         kProblemYaml + " names the problem \"" + facts.name + "\"");

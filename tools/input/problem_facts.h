@@ -13,14 +13,15 @@
 #include "input/problem_folder.h"
 
 struct ProblemFacts {
-    std::string name;
+    std::string name;  // the statement's \problemname where problem.yaml gives none
     std::string uuid;
+    // Each empty where not given (no license is the format's "unknown").
     std::string author;
     std::string source;
     std::string license;
-    std::string rights_owner;  // the author unless given; empty for a problem in the public domain, which has none
+    std::string rights_owner;  // unless given, the author, else the source (none in the public domain)
     std::string time_limit;    // seconds, as .timelimit writes them: "1", "2.5"
-    std::string memory;        // MiB
+    std::string memory;        // MiB, the legacy format's default where not given
 
     // The rest of problem.yaml, for the 2025-09 package; each empty where not given.
     std::string source_url;
@@ -35,8 +36,9 @@ struct ProblemFacts {
 // CRLF, a BOM, `---`), but a plain value that YAML 1.1 and 1.2 read apart,
 // a key the legacy format lacks, one that changes how the problem is judged
 // (a scoring type, a validation but the default, validator flags, grading),
-// a value of the wrong kind, or no name, uuid, author, source, licence or
-// memory limit is refused; the statement's \problemname must be the name.
+// a value of the wrong kind, no uuid, a source_url without a source, or a
+// licence with no one to own the rights is refused; the statement's
+// \problemname must be the name, and names the problem where it has none.
 // Throws ToolFault, naming the file.
 ProblemFacts read_facts(const ProblemFolder& problem);
 

@@ -33,15 +33,16 @@ std::string problem_yaml(const ProblemFacts& facts) {
     yaml += "problem_format_version: 2025-09\n";
     yaml += "name: " + yaml_value(facts.name) + "\n";
     yaml += "uuid: " + yaml_value(facts.uuid) + "\n";
+    // The keys that the problem leaves out stay out: both formats have the same defaults for them.
     const std::vector<std::string> persons = authors(facts.author);
-    yaml += "credits:\n  authors:" +
-            one_or_list(persons.empty() ? std::vector<std::string>{facts.author} : persons, "    ");
-    if (facts.source_url.empty()) {
-        yaml += "source: " + yaml_value(facts.source) + "\n";
-    } else {
-        yaml += "source:\n  name: " + yaml_value(facts.source) + "\n  url: " + yaml_value(facts.source_url) + "\n";
-    }
-    yaml += "license: " + yaml_value(facts.license) + "\n";
+    if (!facts.author.empty())
+        yaml += "credits:\n  authors:" +
+                one_or_list(persons.empty() ? std::vector<std::string>{facts.author} : persons, "    ");
+    if (!facts.source.empty())
+        yaml += facts.source_url.empty() ? "source: " + yaml_value(facts.source) + "\n"
+                                         : "source:\n  name: " + yaml_value(facts.source) +
+                                               "\n  url: " + yaml_value(facts.source_url) + "\n";
+    if (!facts.license.empty()) yaml += "license: " + yaml_value(facts.license) + "\n";
     if (!facts.rights_owner.empty()) yaml += "rights_owner: " + yaml_value(facts.rights_owner) + "\n";
     yaml += "limits:\n  time_limit: " + facts.time_limit + "\n  memory: " + facts.memory + "\n";
     // The legacy time_multiplier and time_safety_margin, under the names BAPCtools gives them.
