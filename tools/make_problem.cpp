@@ -111,6 +111,7 @@ int make_problem(const std::string& problem_dir, const std::string& data_dir, co
     const std::vector<TestCase> cases = judged_order(samples, data_dir, data.cases, hand_made);
     const ScratchFolder scratch("make_problem");
     const ProblemPrograms programs = build_programs(problem, scratch);
+    if (!programs.compiler_warning.empty()) say("warning: " + programs.compiler_warning);
     if (!programs.python.empty()) say("the Python submissions run with " + programs.python);
     const Judgement judgement = judge(programs, cases, limits, scratch);
     for (const std::string& fault : judged_faults(cases, programs, judgement, limits)) faults.push_back(fault);

@@ -1,7 +1,8 @@
 """The tools run the programs of the problem's folder as it is now, compiled
 from the very sources that the package ships, and of any copy that --problem
 names, and judge every submission as its folder says, as the judges'
-checkers do. Each row edits a copy and says what the tools must then do:
+checkers do, C++ in the newest standard the compiler takes and .py3 as
+Python. Each row edits a copy and says what the tools must then do:
 an edited validator or model is the one that judges; a submission that its
 folder does not allow (a wrong verdict, none of the folder's own, a time too
 close to the limit, past the memory limit) refuses the package with status
@@ -105,6 +106,15 @@ def spinning(ms: int) -> Callable[[Path], str]:
 
 def model_copy(copy: Path) -> str:
     return (copy / "submissions/accepted/model.cpp").read_text()
+
+
+def spanned_model(copy: Path) -> str:
+    """The model taking std::span, which C++20 has and C++17 lacks."""
+    model = model_copy(copy)
+    vectors = "const std::vector<int>& below, const std::vector<int>& above"
+    assert vectors in model and "#include <vector>" in model, "the model changed; update this test"
+    return model.replace("#include <vector>", "#include <span>\n#include <vector>").replace(
+        vectors, "std::span<const int> below, std::span<const int> above")
 
 
 def wrong_copy(name: str) -> Callable[[Path], str]:
@@ -334,6 +344,10 @@ EDITS = {
         write(copy, "submissions/accepted/sol.py", PYTHON_MODEL),
         write(copy, "submissions/wrong_answer/zero.py", "print(0)\n")), 0,
         ("the Python submissions run with ", "wrote legacy/between/")),
+    "python3_extension": Edit(add("submissions/accepted/sol.py3", lambda copy: PYTHON_MODEL), 0,
+                              ("the Python submissions run with ", "wrote legacy/between/")),
+    # Both judges compile C++ as gnu++23.
+    "cxx20_submission": Edit(add("submissions/accepted/spanned.cpp", spanned_model), 0, ("wrote legacy/between/",)),
     "python_accepted_but_wrong": Edit(add("submissions/accepted/zero.py", lambda copy: "print(0)\n"), 1, (
         "submissions/accepted/zero.py gets wrong answer on",), report_too=False),
     "python_wrong_answer_that_passes": Edit(add("submissions/wrong_answer/right.py", lambda copy: PYTHON_MODEL), 1, (

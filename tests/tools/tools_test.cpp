@@ -33,6 +33,7 @@
 #include "input/problem_facts.h"
 #include "input/problem_folder.h"
 #include "input/yaml_scalar.h"
+#include "judging/compile.h"
 #include "judging/invalid_inputs.h"
 #include "judging/judging.h"
 #include "judging/process.h"
@@ -561,6 +562,81 @@ TEST_F(Scratch, AFullDiskInAProgramsWordsBlamesTmpdir) {
         {"model.cpp:3:14: error: expected ';' before '}' token", ""},
     };
     for (const auto& row : rows) EXPECT_EQ(scratch.out_of_room(row.said), row.blame) << row.said;
+}
+
+// Sets an environment variable for its lifetime, as it was after.
+class EnvironmentVariable {
+public:
+    EnvironmentVariable(const char* name, const std::string& value) : name_(name) {
+        const char* was = std::getenv(name);
+        if (was != nullptr) saved_ = was;
+        setenv(name, value.c_str(), 1);
+    }
+    EnvironmentVariable(const EnvironmentVariable&) = delete;
+    EnvironmentVariable& operator=(const EnvironmentVariable&) = delete;
+    ~EnvironmentVariable() {
+        if (saved_)
+            setenv(name_, saved_->c_str(), 1);
+        else
+            unsetenv(name_);
+    }
+
+private:
+    const char* name_;
+    std::optional<std::string> saved_;
+};
+
+// Programs are compiled with the newest standard that the compiler takes, as
+// a compiler here that refuses the newer ones shows; below gnu++20 the tools
+// warn, and a source that needs C++20 then fails with that warning.
+TEST_F(Scratch, ProgramsAreCompiledWithTheNewestStandardTheCompilerTakes) {
+    const std::string gxx = find_program("g++");
+    if (gxx.empty())
+        GTEST_SKIP() << "g++ is missing, which the compilers of this test run (Debian: apt-get install g++)";
+    set_tmpdir(base_.c_str());
+    // So that every compile reaches the compiler, which logs its standard.
+    const EnvironmentVariable no_cache("CCACHE_DISABLE", "1");
+    const struct {
+        const char* refused;
+        const char* used;
+    } rows[] = {{"", "gnu++23"},
+                {"gnu++23", "gnu++2b"},  // as clang++ 14
+                {"gnu++23 gnu++2b", "gnu++20"},
+                {"gnu++23 gnu++2b gnu++20", "c++17"}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.refused);
+        const fs::path fake = base_ / (std::string("cxx-") + row.used);
+        const fs::path log = base_ / (std::string("log-") + row.used);
+        std::ofstream(fake) << "#!/bin/sh\nrefused='" << row.refused << "'\nlog='" << log.string() << "'\ngxx='" << gxx
+                            << "'\n"
+                            << R"(for a; do case "$a" in -std=*) std=${a#-std=} ;; esac; done
+for s in $refused; do [ "$s" = "$std" ] && { echo "no -std=$s" >&2; exit 1; }; done
+case " $* " in *" -O2 "*) echo "$std" >>"$log" ;; esac
+exec "$gxx" "$@"
+)";
+        fs::permissions(fake, fs::perms::owner_all);
+        const EnvironmentVariable cxx("CXX", fake.string());
+        const ScratchFolder scratch("make_problem");
+        scratch.write_file("s.cpp",
+                           "#include <span>\nint main() { int a[1]{}; return std::span<int>(a).size() - 1; }\n",
+                           "the copy of s.cpp");
+        const bool old = std::string(row.used) == "c++17";
+        std::string warning;
+        try {
+            warning = compile_all({{"s.cpp", "s", "s.cpp"}}, scratch);
+            EXPECT_FALSE(old) << "std::span compiled as C++17";
+        } catch (const ToolFault& e) {
+            EXPECT_TRUE(old) << e.what();
+            warning = e.what();
+            EXPECT_NE(warning.find("s.cpp does not compile"), std::string::npos) << warning;
+        }
+        std::ifstream logged(log);
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(logged), {}), row.used + std::string("\n"));
+        EXPECT_EQ(warning.find(fake.string() + " takes none of -std=gnu++23, -std=gnu++2b, -std=gnu++20, so the "
+                                               "programs are compiled with -std=c++17") != std::string::npos,
+                  old)
+            << warning;
+    }
 }
 
 // The validator runs on each input, each run in a folder of its own in the

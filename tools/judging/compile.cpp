@@ -1,5 +1,6 @@
 #include "judging/compile.h"
 
+#include <array>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -21,6 +22,9 @@ namespace {
 // A compiler gets far longer than a program of the problem.
 constexpr RunLimits kCompileLimits{std::chrono::minutes(2), 1U << 20U, std::chrono::seconds(0)};
 constexpr const char* kCcacheFails = "ccache: error:";
+// Newest first, as near as a compiler comes to the judges' gnu++23; else c++17.
+constexpr std::array<const char*, 3> kStandards{"gnu++23", "gnu++2b", "gnu++20"};
+constexpr const char* kLastStandard = "c++17";
 
 // $CXX split at spaces, as make does with it ("ccache g++" works), never
 // through a shell. A bare name is looked up in PATH.
@@ -66,6 +70,28 @@ std::string with_shown_path(const std::string& said, const Build& b) {
     return shown;
 }
 
+// The newest of kStandards with which the compiler builds an empty
+// translation unit, all tried at once, else kLastStandard.
+std::string newest_standard(const std::vector<std::string>& cxx, const ScratchFolder& scratch) {
+    scratch.make_folder("standards");
+    scratch.write_file("standards/empty.cpp", "", "the empty source that tries the compiler's standards");
+    std::vector<std::future<bool>> tries;
+    tries.reserve(kStandards.size());
+    for (const char* standard : kStandards)
+        tries.push_back(std::async(std::launch::async, [&cxx, &scratch, standard] {
+            std::vector<std::string> argv = cxx;
+            argv.insert(argv.end(), {std::string("-std=") + standard, "-c", "standards/empty.cpp", "-o",
+                                     std::string("standards/") + standard + ".o"});
+            return run(argv, scratch).exited_with(0);
+        }));
+    std::vector<bool> takes;
+    takes.reserve(tries.size());
+    for (std::future<bool>& t : tries) takes.push_back(t.get());
+    for (std::size_t i = 0; i < kStandards.size(); ++i)
+        if (takes[i]) return kStandards[i];
+    return kLastStandard;
+}
+
 struct Built {
     std::string failure;  // empty if it was built, else why not
     // When the fault is not the source's but one that fails every compile
@@ -75,13 +101,13 @@ struct Built {
 
 // Compiles (through ccache, which caches compiles, not links) and links one
 // program.
-Built build(const Build& b, const std::vector<std::string>& cxx, const std::string& ccache,
+Built build(const Build& b, const std::vector<std::string>& cxx, const std::string& ccache, const std::string& standard,
             const ScratchFolder& scratch) {
     const std::string object = b.binary + ".o";
     std::vector<std::string> compile;
     if (!ccache.empty()) compile.push_back(ccache);
     compile.insert(compile.end(), cxx.begin(), cxx.end());
-    compile.insert(compile.end(), {"-std=c++17", "-O2", "-c", b.source, "-o", object});
+    compile.insert(compile.end(), {"-std=" + standard, "-O2", "-c", b.source, "-o", object});
     ProgramRun done = run(compile, scratch);
     if (done.exited_with(0)) {
         std::vector<std::string> link = cxx;
@@ -101,21 +127,30 @@ Built build(const Build& b, const std::vector<std::string>& cxx, const std::stri
 
 }  // namespace
 
-void compile_all(const std::vector<Build>& builds, const ScratchFolder& scratch) {
+std::string compile_all(const std::vector<Build>& builds, const ScratchFolder& scratch) {
     const std::vector<std::string> cxx = compiler();
     const std::string ccache = ccache_for(cxx[0]);
+    const std::string standard = newest_standard(cxx, scratch);
     std::vector<std::future<Built>> runs;
     runs.reserve(builds.size());
     for (const Build& b : builds)
-        runs.push_back(
-            std::async(std::launch::async, [&b, &cxx, &ccache, &scratch] { return build(b, cxx, ccache, scratch); }));
+        runs.push_back(std::async(std::launch::async, [&b, &cxx, &ccache, &standard, &scratch] {
+            return build(b, cxx, ccache, standard, scratch);
+        }));
     std::vector<Built> built;
     built.reserve(runs.size());
     for (std::future<Built>& r : runs) built.push_back(r.get());
     // Said once, with the first compiler's words.
     for (const Built& b : built)
         if (!b.shared.empty()) throw ToolFault(b.shared + ":\n" + trimmed(b.failure));
+    const std::string warning =
+        standard != kLastStandard
+            ? ""
+            : cxx[0] + " takes none of -std=gnu++23, -std=gnu++2b, -std=gnu++20, so the programs are compiled " +
+                  "with -std=c++17, where both judges use -std=gnu++23: a submission may compile there and not here";
     std::string failures;
     for (const Built& b : built) failures += b.failure;
-    if (!failures.empty()) throw ToolFault(failures);
+    // The source may be at fault only for the older standard.
+    if (!failures.empty()) throw ToolFault(failures + warning);
+    return warning;
 }

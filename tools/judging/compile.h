@@ -17,7 +17,9 @@ struct Build {
 
 // Compiles every build with $CXX (else c++), each in parallel, through ccache
 // where it is installed (in PATH, and not in $CXX already), the object file
-// beside the program and the compiler's own TMPDIR in `scratch`. Throws
-// ToolFault with the compiler's message for each that fails, or naming
-// TMPDIR when the scratch folder ran out of room.
-void compile_all(const std::vector<Build>& builds, const ScratchFolder& scratch);
+// beside the program and the compiler's own TMPDIR in `scratch`, with -O2 and
+// the newest of -std=gnu++23, gnu++2b, gnu++20 and c++17 that the compiler
+// takes, as near as it comes to the judges' gnu++23. Returns a warning when
+// that is c++17, else empty. Throws ToolFault with the compiler's message for
+// each that fails, or naming TMPDIR when the scratch folder ran out of room.
+std::string compile_all(const std::vector<Build>& builds, const ScratchFolder& scratch);

@@ -111,7 +111,7 @@ ProblemPrograms build_programs(const ProblemFolder& problem, const ScratchFolder
     };
     const ProblemFile* validator = problem.find(kValidatorSource);
     if (validator == nullptr) throw ToolFault(problem.root + ": has no " + kValidatorSource);
-    ProblemPrograms programs{compiled(kValidatorSource), {}, ""};
+    ProblemPrograms programs{compiled(kValidatorSource), {}, "", ""};
 
     for (const SubmissionFolder& folder : kSubmissionFolders) {
         const std::vector<std::string> files = submission_files(problem, folder.path);
@@ -134,7 +134,7 @@ ProblemPrograms build_programs(const ProblemFolder& problem, const ScratchFolder
         if (files.empty() && (folder.expected == Verdict::accepted || folder.expected == Verdict::wrong_answer))
             throw ToolFault(problem.root + ": has no submission in " + folder.path);
     }
-    compile_all(builds, scratch);
+    programs.compiler_warning = compile_all(builds, scratch);
     return programs;
 }
 

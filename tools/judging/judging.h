@@ -35,6 +35,7 @@ struct ProblemPrograms {
     Program validator;
     std::vector<Submission> submissions;  // by folder, as kSubmissionFolders lists them, then by name
     std::string python;                   // the interpreter that runs the Python ones, if there are any
+    std::string compiler_warning;         // how the C++ ones are compiled, where the judges' way could not be
 };
 
 // Writes the problem's sources, as `problem` holds them, into `scratch`, and

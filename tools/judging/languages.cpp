@@ -12,17 +12,21 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr std::array<const char*, 5> kCppExtensions{".cpp", ".cc", ".cxx", ".c++", ".C"};
-constexpr const char* kLanguages = "C++ (.cpp, .cc, .cxx, .c++, .C) and Python 3 (.py)";
+constexpr const char* kLanguages = "C++ (.cpp, .cc, .cxx, .c++, .C) and Python 3 (.py, .py3)";
 
-bool known(const std::string& extension) {
-    return extension == ".py" ||
-           std::find(kCppExtensions.begin(), kCppExtensions.end(), extension) != kCppExtensions.end();
+bool is_python(const fs::path& path) {
+    return path.extension() == ".py" || path.extension() == ".py3";
+}
+
+bool known(const fs::path& path) {
+    return is_python(path) ||
+           std::find(kCppExtensions.begin(), kCppExtensions.end(), path.extension().string()) != kCppExtensions.end();
 }
 
 }  // namespace
 
 Language language_of(const std::string& path) {
-    return fs::path(path).extension() == ".py" ? Language::python : Language::cpp;
+    return is_python(path) ? Language::python : Language::cpp;
 }
 
 std::vector<std::string> submission_files(const ProblemFolder& problem, const std::string& under) {
@@ -35,7 +39,7 @@ std::vector<std::string> submission_files(const ProblemFolder& problem, const st
         if (slash != std::string::npos)
             throw ToolFault(problem.root + "/" + prefix + rest.substr(0, slash) +
                             "/: a submission of several files, which the tools do not judge; make it one file");
-        if (!known(fs::path(rest).extension().string()))
+        if (!known(rest))
             throw ToolFault(problem.root + "/" + file.path + ": not in a language that the tools run: " + kLanguages);
         files.push_back(file.path);
     }
