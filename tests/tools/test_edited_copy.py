@@ -398,6 +398,11 @@ EDITS = {
         "submissions/accepted/two/: a submission of several files",)),
     "hand_made_case": Edit(hand_made_case, 0, ("and 1 hand-made secret case beside it",),
                            then=expect_hand_made_case),
+    # Only accepted/ must hold a submission, as the judges' checkers ask.
+    "no_wrong_answers": Edit(lambda copy, build: shutil.rmtree(copy / "submissions/wrong_answer"), 0,
+                             ("wrote legacy/between/",)),
+    "no_accepted_submission": Edit(lambda copy, build: shutil.rmtree(copy / "submissions/accepted"), 2,
+                                   ("{copy}: has no submission in submissions/accepted",)),
     "hand_made_answer_without_line_end": Edit(lambda copy, build: (
         write(copy, "data/secret/tiny.in", "1 1\n1\n2\n"), write(copy, "data/secret/tiny.ans", "-1")), 0, (
         "make_problem: warning: {copy}/data/secret/tiny.ans: does not end with a line end, which problemtools "

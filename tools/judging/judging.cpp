@@ -131,7 +131,7 @@ ProblemPrograms build_programs(const ProblemFolder& problem, const ScratchFolder
             if (stems.at(path.stem().string()) > 1) program.name = path.filename().string();
             programs.submissions.push_back({program, &folder});
         }
-        if (files.empty() && (folder.expected == Verdict::accepted || folder.expected == Verdict::wrong_answer))
+        if (files.empty() && folder.expected == Verdict::accepted)  // as the judges' checkers require
             throw ToolFault(problem.root + ": has no submission in " + folder.path);
     }
     programs.compiler_warning = compile_all(builds, scratch);

@@ -40,9 +40,8 @@ struct ProblemPrograms {
 
 // Writes the problem's sources, as `problem` holds them, into `scratch`, and
 // compiles them there. Throws ToolFault for a submission in a language the
-// tools do not run, for a folder without an accepted or a wrong-answer
-// submission, if one does not compile, or if the scratch folder cannot hold
-// them.
+// tools do not run, for a folder without an accepted submission, if one
+// does not compile, or if the scratch folder cannot hold them.
 ProblemPrograms build_programs(const ProblemFolder& problem, const ScratchFolder& scratch);
 
 struct CaseRun {
