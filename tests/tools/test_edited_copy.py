@@ -373,11 +373,21 @@ EDITS = {
         "submissions/time_limit_exceeded/slow.cpp goes over the time limit only by a little",
         "must take more than 2 s, the time limit that Kattis sets from the accepted submissions' times"),
         report_too=False),
-    # BAPCtools stops a run at 1.5 times the limit plus a second of wall time, and judges it over the limit.
+    # BAPCtools stops a run at 1.5 times the limit plus a second of wall time, and judges it over the limit:
+    # one that computes 0.3 s, then sleeps.
     "sleeping_submission": Edit(add("submissions/accepted/sleepy.cpp", lambda copy: model_with(
-        copy, "std::this_thread::sleep_for(std::chrono::milliseconds(2500));")), 1, (
-        "submissions/accepted/sleepy.cpp gets over the time limit on {copy}/data/sample/1.in (it waited 2.5",
+        copy, "spin(300); std::this_thread::sleep_for(std::chrono::milliseconds(2300));")), 1, (
+        "submissions/accepted/sleepy.cpp gets over the time limit on {copy}/data/sample/1.in (it took 2.6",
         "past BAPCtools' limit of 2.00 s"), report_too=False),
+    # problemtools judges a wrong answer at Kattis's limit too, here 1 s against .timelimit's 3.
+    "wrong_answer_over_kattis_limit": Edit(lambda copy, build: (
+        write(copy, ".timelimit", "3\n"),
+        write(copy, "submissions/wrong_answer/slow_zero.cpp", model_with(copy, 'spin(2500); std::cout << "0\\n"; return 0;'))),
+        1, ("submissions/wrong_answer/slow_zero.cpp gets over the time limit on {copy}/data/sample/1.in at the time "
+            "limit of 1 s that Kattis sets",), report_too=False),
+    "hidden_file_among_submissions": Edit(add("submissions/time_limit_exceeded/.gitkeep", lambda copy: ""), 0, (
+        "make_problem: warning: {copy}/submissions/time_limit_exceeded/.gitkeep: a hidden name, which the judges "
+        "skip, so it is left out",)),
     # Both judges give a submission an unlimited stack.
     "deep_recursion": Edit(add("submissions/accepted/deep.cpp", lambda copy: model_with(
         copy, "if (deep(1000000) != 1) return 3;")), 0, ("wrote legacy/between/",)),

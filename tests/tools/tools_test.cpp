@@ -18,6 +18,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <iterator>
 #include <map>
 #include <optional>
@@ -213,6 +214,27 @@ ProgramRun shell(const std::string& script, const RunLimits& limits = kShellLimi
     command.argv = {"/bin/sh", "-c", script};
     command.cwd = cwd;
     return run_program(command, "", limits);
+}
+
+// Three times as many busy programs as there are cores, at once: each queues for
+// a CPU, and its wall time but for that queueing is about its CPU time, as
+// on a machine of its own.
+TEST(RunProgram, CountsTheTimeQueuedForACpu) {
+    const unsigned runs = 3 * std::max(1U, std::thread::hardware_concurrency());
+    const RunLimits limits{std::chrono::seconds(30), 1U << 10U, std::chrono::milliseconds(300)};
+    std::vector<std::future<ProgramRun>> started;
+    started.reserve(runs);
+    for (unsigned r = 0; r < runs; ++r)
+        started.push_back(std::async(std::launch::async, [&] { return shell("while :; do :; done", limits); }));
+    std::chrono::milliseconds queued{0};
+    for (std::future<ProgramRun>& run : started) {
+        const ProgramRun done = run.get();
+        EXPECT_EQ(done.end, ProgramRun::End::cpu_time_out);
+        EXPECT_LT(done.wall_used - done.queued, done.cpu_used + std::chrono::milliseconds(250))
+            << "wall " << done.wall_used.count() << " ms, queued " << done.queued.count() << " ms";
+        queued += done.queued;
+    }
+    EXPECT_GT(queued.count(), 0);
 }
 
 TEST(RunProgram, StopsAtEitherTimeLimitAndSaysWhich) {

@@ -128,6 +128,10 @@ ProblemFolder read_problem_folder(const std::string& given) {
         if (error) throw ToolFault(root + ": cannot be read: " + error.message());
         const fs::path& path = entry->path();
         if (!packaged(path)) {
+            // The judges skip a hidden case or submission too; one there is named, as it may be meant.
+            const std::string relative = fs::relative(path, root).generic_string();
+            if (relative.rfind("data/", 0) == 0 || relative.rfind("submissions/", 0) == 0)
+                folder.left_out.push_back(path.string() + ": a hidden name, which the judges skip, so it is left out");
             entry.disable_recursion_pending();
             continue;
         }

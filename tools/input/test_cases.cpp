@@ -24,14 +24,13 @@ std::vector<std::string> case_file_warnings(const ProblemFolder& folder) {
     std::vector<std::string> warnings;
     for (const ProblemFile& file : folder.files) {
         const fs::path path(file.path);
-        const bool answer = path.extension() == ".ans";
         if ((path.parent_path() != kSampleFolder && path.parent_path() != kSecretFolder) ||
-            (!answer && path.extension() != ".in"))
+            (path.extension() != ".ans" && path.extension() != ".in"))
             continue;
         const std::string shown = folder.root + "/" + file.path;
         if (file.bytes.find('\r') != std::string::npos)
             warnings.push_back(shown + ": holds a carriage return, which problemtools warns of");
-        if (answer && (file.bytes.empty() || file.bytes.back() != '\n'))
+        if (!file.bytes.empty() && file.bytes.back() != '\n')
             warnings.push_back(shown + ": does not end with a line end, which problemtools warns of");
     }
     return warnings;

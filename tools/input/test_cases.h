@@ -20,6 +20,6 @@ struct TestCase {
 std::vector<TestCase> cases_in(const ProblemFolder& folder, const std::string& under, std::vector<std::string>& faults);
 
 // What problemtools warns of in the files of the samples and the secret
-// cases of `folder`, one message each: a carriage return, an answer that
-// does not end with a line end.
+// cases of `folder`, one message each: a carriage return, a file but an
+// empty one that does not end with a line end.
 std::vector<std::string> case_file_warnings(const ProblemFolder& folder);

@@ -57,6 +57,27 @@ std::string overrun_shown(const Judgement& j, const JudgingFacts& facts) {
            ", the time limit that Kattis sets from the accepted submissions' times";
 }
 
+// problemtools judges at Kattis's time limit, where the first case that a
+// wrong-answer or run-time-error submission does not pass must get the
+// folder's verdict: the fault, or empty.
+std::string kattis_fault(const std::vector<TestCase>& cases, const Submission& sub, const std::vector<CaseRun>& runs,
+                         const Judgement& j) {
+    const std::chrono::duration<double> kattis(j.kattis_limit);
+    for (std::size_t i = 0; i < runs.size(); ++i) {
+        if (!runs[i].judged) continue;
+        const bool over = runs[i].untimed == Verdict::time_limit || runs[i].time > kattis;
+        const Verdict there = over ? Verdict::time_limit : runs[i].untimed;
+        if (there == Verdict::accepted) continue;
+        if (there == sub.folder->expected) return "";
+        return sub.program.source + " gets " + verdict_name(there) + " on " + cases[i].input_file +
+               " at the time limit of " + seconds_shown(j.kattis_limit) + " that Kattis sets (" +
+               seconds_shown(seconds(runs[i].time)) + "), the first case it does not pass there, but problemtools " +
+               "asks a submission in " + folder_name(*sub.folder) + " to get " + verdict_name(sub.folder->expected) +
+               " there";
+    }
+    return "";
+}
+
 // The fault of one submission's runs, or empty: the first case its folder
 // does not allow, else a verdict it never got, else a time too close to the limit.
 std::string submission_fault(const std::vector<TestCase>& cases, const Submission& sub,
@@ -86,7 +107,8 @@ std::string submission_fault(const std::vector<TestCase>& cases, const Submissio
     if (!got_expected)
         return source + " is accepted on every case, but a submission in " + folder_name(*sub.folder) + " " +
                allowed(*sub.folder);
-    if (expected == Verdict::time_limit && !past_margin)
+    if (expected != Verdict::time_limit) return kattis_fault(cases, sub, runs, j);
+    if (!past_margin)
         return source + " goes over the time limit only by a little (at most " +
                seconds_shown(seconds(runs[slowest].time)) + ", on " + cases[slowest].input_file +
                "): a submission in time_limit_exceeded/ must take " + overrun_shown(j, facts) + " on some case";

@@ -26,8 +26,6 @@ constexpr std::size_t kMiB = 1U << 20U;
 // A validator reads a few lines: far more than it needs, whatever the time limit.
 constexpr std::chrono::seconds kValidatorCpu{3};
 constexpr std::chrono::seconds kWallTime{10};
-// A run that used less CPU time than this fraction of its wall time waited.
-constexpr int kWaitedFraction = 10;
 
 std::vector<std::string> tokens(const std::string& text) {
     std::istringstream in(text);
@@ -54,36 +52,42 @@ std::chrono::milliseconds wall_time_for(std::chrono::milliseconds cpu) {
 
 CaseRun verdict_on(const ProgramRun& run, const TestCase& c, const JudgingFacts& facts,
                    std::chrono::milliseconds margin) {
-    CaseRun result{true, Verdict::accepted, run.cpu_used, "", false};
-    const bool stopped = run.end == ProgramRun::End::cpu_time_out || run.end == ProgramRun::End::wall_time_out;
-    // BAPCtools stops a run at its wall time limit and judges it over the
-    // time limit. Only a run that waited is held to it here: one that
-    // computed took longer only because the machine is busy.
-    const bool waited = run.wall_used > wall_time_for(margin) && run.cpu_used * kWaitedFraction < run.wall_used;
-    result.past_margin = stopped || run.cpu_used >= margin;
-    if (stopped || run.cpu_used > seconds_to_ms(facts.time_limit)) {
-        result.verdict = Verdict::time_limit;
-        result.detail = seconds_text(run.cpu_used);
-        if (run.end == ProgramRun::End::cpu_time_out) result.detail = "stopped after " + result.detail;
-        if (run.end == ProgramRun::End::wall_time_out) result.detail = "stopped at the wall time limit";
-    } else if (waited) {
-        result.verdict = Verdict::time_limit;
+    CaseRun result{true, Verdict::accepted, run.cpu_used, "", false, Verdict::accepted};
+    const std::chrono::milliseconds bapctools_wall =
+        wall_time_for(seconds_to_ms(facts.time_limit * facts.time_limit_to_tle));
+    result.past_margin = run.cpu_used >= margin;
+    if (run.end == ProgramRun::End::cpu_time_out || run.end == ProgramRun::End::wall_time_out) {
+        result.untimed = Verdict::time_limit;
         result.past_margin = true;
-        result.detail = "it waited " + seconds_text(run.wall_used) + " of wall time, past BAPCtools' limit of " +
-                        seconds_text(wall_time_for(margin)) + ", using " + seconds_text(run.cpu_used) + " of CPU time";
+        result.detail = run.end == ProgramRun::End::wall_time_out ? "stopped at the wall time limit"
+                                                                  : "stopped after " + seconds_text(run.cpu_used);
+    } else if (run.wall_used - run.queued > bapctools_wall) {
+        // BAPCtools stops a run at its wall time limit and judges it over the
+        // time limit; its wall time here, but for the time it queued for a
+        // CPU on a busy machine, is held to that.
+        result.untimed = Verdict::time_limit;
+        result.past_margin = true;
+        result.detail = "it took " + seconds_text(run.wall_used - run.queued) +
+                        " of wall time, past BAPCtools' limit of " + seconds_text(bapctools_wall) + ", using " +
+                        seconds_text(run.cpu_used) + " of CPU time";
     } else if (run.left_running) {
         // BAPCtools waits for the output to close, so the process left holding it overruns any limit.
-        result.verdict = Verdict::time_limit;
+        result.untimed = Verdict::time_limit;
         result.past_margin = true;
         result.detail = "it ended, but left a process running, which a judge waits for";
     } else if (!run.exited_with(0)) {
-        result.verdict = Verdict::run_time_error;
+        result.untimed = Verdict::run_time_error;
         result.detail = run.how_it_ended();
         const std::string err = trimmed(run.err);
         if (!err.empty()) result.detail += ": " + shown(err);
     } else {
-        result.verdict = same_answer(run.out, c.answer) ? Verdict::accepted : Verdict::wrong_answer;
+        result.untimed = same_answer(run.out, c.answer) ? Verdict::accepted : Verdict::wrong_answer;
         result.detail = shown(trimmed(run.out));
+    }
+    result.verdict = result.untimed;
+    if (result.untimed != Verdict::time_limit && run.cpu_used > seconds_to_ms(facts.time_limit)) {
+        result.verdict = Verdict::time_limit;
+        result.detail = seconds_text(run.cpu_used);
     }
     return result;
 }
@@ -142,10 +146,48 @@ RunLimits validator_limits(const JudgingFacts& facts) {
     return {kWallTime, kOutputCap, kValidatorCpu, facts.memory_mib * kMiB, kOutputCap};
 }
 
+namespace {
+
+// Runs each of `submissions` on the cases that the validator accepts, each
+// stopped once it has used `stop` of CPU time. A time-limit submission is
+// one task, over the cases in order until one shows its overrun, started
+// first; every other run is a task of its own.
+void run_all(const std::vector<std::size_t>& submissions, std::chrono::milliseconds stop,
+             const ProblemPrograms& programs, const std::vector<TestCase>& cases, const JudgingFacts& facts,
+             RunFolders& folders, Judgement& j) {
+    // The wall time is far more, as on a busy machine a run that computes takes longer.
+    const RunLimits limits{kWallTime + 2 * stop, kOutputCap, stop, facts.memory_mib * kMiB, kOutputCap, true};
+    struct Task {
+        std::size_t submission;
+        std::size_t first_case;
+        bool until_overrun;
+    };
+    std::vector<Task> tasks;
+    for (const std::size_t s : submissions)
+        if (programs.submissions[s].folder->expected == Verdict::time_limit) tasks.push_back({s, 0, true});
+    for (const std::size_t s : submissions)
+        if (programs.submissions[s].folder->expected != Verdict::time_limit)
+            for (std::size_t i = 0; i < cases.size(); ++i) tasks.push_back({s, i, false});
+    side_by_side(tasks.size(), [&](std::size_t t) {
+        const Task& task = tasks[t];
+        for (std::size_t i = task.first_case; i < cases.size(); ++i) {
+            if (!j.rejections[i].empty()) {
+                if (task.until_overrun) continue;
+                return;
+            }
+            CaseRun& result = j.runs[task.submission][i];
+            result = verdict_on(folders.run(programs.submissions[task.submission].program.argv, cases[i].input, limits),
+                                cases[i], facts, stop);
+            if (!task.until_overrun || result.past_margin) return;
+        }
+    });
+}
+
+}  // namespace
+
 Judgement judge(const ProblemPrograms& programs, const std::vector<TestCase>& cases, const JudgingFacts& facts,
                 const ScratchFolder& scratch) {
     RunFolders folders(scratch, "runs");
-    const std::size_t memory = facts.memory_mib * kMiB;
     const RunLimits validating = validator_limits(facts);
 
     Judgement j;
@@ -160,44 +202,21 @@ Judgement judge(const ProblemPrograms& programs, const std::vector<TestCase>& ca
         }
     });
 
-    // Every submission but the time-limit ones, each run a task of its own,
-    // stopped once past the margin that a time-limit submission must show.
+    // The accepted submissions first, stopped once past the margin that a
+    // time-limit submission must show: their times give the time limit that
+    // Kattis sets. Kattis, and problemtools, judge the rest at that limit,
+    // so those run past it too.
     j.runs.assign(programs.submissions.size(), std::vector<CaseRun>(cases.size()));
     const std::chrono::milliseconds margin = seconds_to_ms(facts.time_limit * facts.time_limit_to_tle);
-    // The wall time is far more, as on a busy machine a run that computes takes longer.
-    const RunLimits submitting{kWallTime + 2 * margin, kOutputCap, margin, memory, kOutputCap, true};
-    std::vector<std::pair<std::size_t, std::size_t>> runs;  // submission, case
-    std::vector<std::size_t> time_limit_ones;
-    for (std::size_t s = 0; s < programs.submissions.size(); ++s) {
-        if (programs.submissions[s].folder->expected == Verdict::time_limit) {
-            time_limit_ones.push_back(s);
-            continue;
-        }
-        for (std::size_t i = 0; i < cases.size(); ++i)
-            if (j.rejections[i].empty()) runs.emplace_back(s, i);
-    }
-    side_by_side(runs.size(), [&](std::size_t r) {
-        const auto [s, i] = runs[r];
-        j.runs[s][i] = verdict_on(folders.run(programs.submissions[s].program.argv, cases[i].input, submitting),
-                                  cases[i], facts, margin);
-    });
-
-    // Kattis judges at a time limit of its own, from the accepted
-    // submissions' times, so a time-limit submission must overrun that one
-    // too. Each runs over the cases in order until one shows its overrun.
+    std::vector<std::size_t> accepted;
+    std::vector<std::size_t> others;
+    for (std::size_t s = 0; s < programs.submissions.size(); ++s)
+        (programs.submissions[s].folder->expected == Verdict::accepted ? accepted : others).push_back(s);
+    run_all(accepted, margin, programs, cases, facts, folders, j);
     j.kattis_limit = std::max(
         1.0, std::ceil(std::chrono::duration<double>(slowest_accepted(programs, j)).count() * facts.kattis_multiplier));
     j.overrun = std::max(margin, seconds_to_ms(j.kattis_limit) + std::chrono::milliseconds(1));
-    const RunLimits overrunning{kWallTime + 2 * j.overrun, kOutputCap, j.overrun, memory, kOutputCap, true};
-    side_by_side(time_limit_ones.size(), [&](std::size_t t) {
-        const std::size_t s = time_limit_ones[t];
-        for (std::size_t i = 0; i < cases.size(); ++i) {
-            if (!j.rejections[i].empty()) continue;
-            j.runs[s][i] = verdict_on(folders.run(programs.submissions[s].program.argv, cases[i].input, overrunning),
-                                      cases[i], facts, j.overrun);
-            if (j.runs[s][i].past_margin) return;
-        }
-    });
+    run_all(others, j.overrun, programs, cases, facts, folders, j);
     return j;
 }
 

@@ -50,6 +50,9 @@ struct CaseRun {
     std::chrono::milliseconds time{0};  // CPU time
     std::string detail;                 // what it answered, or how it ended
     bool past_margin = false;           // whether it ran past the margin that time_limit_exceeded/ asks
+    // What its end and its output give, whatever its CPU time: the verdict
+    // at any time limit it keeps within.
+    Verdict untimed = Verdict::accepted;
 };
 
 struct Judgement {

@@ -34,12 +34,13 @@ enum Step : int { exec_step, folder_step, limits_step };
 
 // What the supervisor tells the tool, in one write, once its program has ended.
 struct Report {
-    int start_error;      // errno of a failed start, or 0
-    int start_step;       // the Step that failed
-    int status;           // the program's wait status
-    int at_cpu_limit;     // whether the CPU time limit stopped it
-    std::int64_t cpu_us;  // its CPU time, from wait4
-    int left_running;     // whether a process that it started was still running when it ended
+    int start_error;         // errno of a failed start, or 0
+    int start_step;          // the Step that failed
+    int status;              // the program's wait status
+    int at_cpu_limit;        // whether the CPU time limit stopped it
+    std::int64_t cpu_us;     // its CPU time, from wait4
+    std::int64_t queued_us;  // how long it waited for a CPU, as last seen
+    int left_running;        // whether a process that it started was still running when it ended
 };
 
 // The limits that the program gets, worked out before the fork: setrlimit's
@@ -137,10 +138,46 @@ void reap(pid_t program, int& status, rusage& usage) {
     while (wait4(program, &status, 0, &usage) == -1 && errno == EINTR) {}
 }
 
+// How long `program` has been ready to run but waiting for a CPU, in ns,
+// from /proc/PID/schedstat's second field (of its main thread); -1 where
+// the kernel does not say. Async-signal-safe.
+std::int64_t queued_ns(pid_t program) {
+    constexpr int kDecimal = 10;
+    constexpr std::size_t kPathBytes = 32;  // "/proc/" a pid "/schedstat"
+    constexpr std::size_t kPidDigits = 16;
+    constexpr std::size_t kStatBytes = 64;  // three numbers
+    std::array<char, kPathBytes> path{};
+    const char* const prefix = "/proc/";
+    std::size_t at = 0;
+    for (const char* c = prefix; *c != '\0'; ++c) path[at++] = *c;
+    std::array<char, kPidDigits> digits{};
+    std::size_t count = 0;
+    for (pid_t left = program; left > 0 && count < digits.size(); left /= kDecimal)
+        digits[count++] = static_cast<char>('0' + left % kDecimal);
+    while (count > 0) path[at++] = digits[--count];
+    for (const char* c = "/schedstat"; *c != '\0'; ++c) path[at++] = *c;
+    const int fd = open(path.data(), O_RDONLY | O_CLOEXEC);
+    if (fd == -1) return -1;
+    std::array<char, kStatBytes> text{};
+    const ssize_t n = read(fd, text.data(), text.size() - 1);
+    close(fd);
+    if (n <= 0) return -1;
+    ssize_t i = 0;
+    while (i < n && text[i] != ' ') ++i;  // past the time on a CPU
+    std::int64_t queued = 0;
+    bool any = false;
+    for (++i; i < n && text[i] >= '0' && text[i] <= '9'; ++i) {
+        queued = queued * kDecimal + (text[i] - '0');
+        any = true;
+    }
+    return any ? queued : -1;
+}
+
 // Waits for the program to end, and kills it once it has used `cpu_ns` of
 // CPU time; true if it did. SIGCHLD, blocked, wakes it at once at the end.
+// Notes in `queued` how long it has waited for a CPU, as last seen.
 // Async-signal-safe.
-bool watch(pid_t program, std::int64_t cpu_ns, int& status, rusage& usage) {
+bool watch(pid_t program, std::int64_t cpu_ns, int& status, rusage& usage, std::int64_t& queued) {
     clockid_t clock{};
     if (cpu_ns == 0 || clock_getcpuclockid(program, &clock) != 0) {
         reap(program, status, usage);
@@ -155,6 +192,8 @@ bool watch(pid_t program, std::int64_t cpu_ns, int& status, rusage& usage) {
     for (;;) {
         const pid_t done = wait4(program, &status, WNOHANG, &usage);
         if (done == program || (done == -1 && errno != EINTR)) return false;
+        const std::int64_t seen = queued_ns(program);
+        if (seen >= 0) queued = seen;
         timespec used{};
         std::int64_t left = kMostWaitNs;
         if (clock_gettime(clock, &used) == 0) left = cpu_ns - (used.tv_sec * kNsPerSecond + used.tv_nsec);
@@ -173,7 +212,9 @@ bool watch(pid_t program, std::int64_t cpu_ns, int& status, rusage& usage) {
 // Async-signal-safe.
 void report_end(pid_t program, const ChildLimits& limits, Report& report) {
     rusage usage{};
-    const bool killed_at_limit = watch(program, limits.cpu_ns, report.status, usage);
+    std::int64_t queued = 0;
+    const bool killed_at_limit = watch(program, limits.cpu_ns, report.status, usage, queued);
+    report.queued_us = queued / kNsPerUs;
     report.cpu_us = (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * kUsPerSecond + usage.ru_utime.tv_usec +
                     usage.ru_stime.tv_usec;
     // Beside the kill at the limit, RLIMIT_CPU's SIGXCPU, and its SIGKILL for
@@ -231,7 +272,7 @@ void report_end(pid_t program, const ChildLimits& limits, Report& report) {
         start_error = errno;
         _exit(kCannotRun);
     }
-    Report report{program == -1 ? errno : 0, exec_step, 0, 0, 0, 0};
+    Report report{program == -1 ? errno : 0, exec_step, 0, 0, 0, 0, 0};
     sigset_t watched = mask;
     sigaddset(&watched, SIGCHLD);  // for watch() to wait for
     sigprocmask(SIG_SETMASK, &watched, nullptr);
@@ -452,6 +493,7 @@ ProgramRun run_program(const Command& command, const std::string& input, const R
     if (x.report.start_error != 0) throw ToolFault(with_reason(start_failure(command, x.report), x.report.start_error));
     run.cpu_used = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::microseconds(x.report.cpu_us));
     run.left_running = x.report.left_running != 0;
+    run.queued = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::microseconds(x.report.queued_us));
     if (WIFEXITED(x.report.status)) {
         run.exit_status = WEXITSTATUS(x.report.status);
     } else if (x.report.at_cpu_limit != 0) {

@@ -42,6 +42,10 @@ struct ProgramRun {
     // (wait4's), when it ended by itself or at the CPU time limit; else 0.
     std::chrono::milliseconds cpu_used{0};
     std::chrono::milliseconds wall_used{0};  // from its start until its output closed, or a limit stopped it
+    // How long it was ready to run but waited for a CPU, where the kernel
+    // says (a run with a CPU time limit only): on a busy machine, the wall
+    // time that is not the program's doing.
+    std::chrono::milliseconds queued{0};
     // Whether a process that it started was still running when it ended: a
     // judge that waits for the output to close waits for that one too.
     bool left_running = false;
