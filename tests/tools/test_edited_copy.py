@@ -382,9 +382,14 @@ EDITS = {
     # problemtools judges a wrong answer at Kattis's limit too, here 1 s against .timelimit's 3.
     "wrong_answer_over_kattis_limit": Edit(lambda copy, build: (
         write(copy, ".timelimit", "3\n"),
-        write(copy, "submissions/wrong_answer/slow_zero.cpp", model_with(copy, 'spin(2500); std::cout << "0\\n"; return 0;'))),
+        write(copy, "submissions/wrong_answer/slow_zero.cpp", model_with(copy, 'spin(1200); std::cout << "0\\n"; return 0;'))),
         1, ("submissions/wrong_answer/slow_zero.cpp gets over the time limit on {copy}/data/sample/1.in at the time "
             "limit of 1 s that Kattis sets",), report_too=False),
+    # BAPCtools fails any submission whose slowest case lies between half the limit and 1.5 times it.
+    "wrong_answer_near_the_limit": Edit(add("submissions/wrong_answer/slow_zero.cpp", lambda copy: model_with(
+        copy, 'spin(700); std::cout << "0\\n"; return 0;')), 1, (
+        "submissions/wrong_answer/slow_zero.cpp takes 0.7", "too close to the time limit of 1 s for BAPCtools",),
+        report_too=False),
     "hidden_file_among_submissions": Edit(add("submissions/time_limit_exceeded/.gitkeep", lambda copy: ""), 0, (
         "make_problem: warning: {copy}/submissions/time_limit_exceeded/.gitkeep: a hidden name, which the judges "
         "skip, so it is left out",)),

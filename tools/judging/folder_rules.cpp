@@ -107,7 +107,17 @@ std::string submission_fault(const std::vector<TestCase>& cases, const Submissio
     if (!got_expected)
         return source + " is accepted on every case, but a submission in " + folder_name(*sub.folder) + " " +
                allowed(*sub.folder);
-    if (expected != Verdict::time_limit) return kattis_fault(cases, sub, runs, j);
+    if (expected != Verdict::time_limit) {
+        // BAPCtools fails a submission whose slowest case is so near the
+        // limit that another limit in its margins would change its verdict.
+        const double fast = facts.time_limit / facts.ac_to_time_limit;
+        if (seconds(runs[slowest].time) > fast)
+            return source + " takes " + seconds_shown(seconds(runs[slowest].time)) + " on " +
+                   cases[slowest].input_file + ", too close to the time limit of " + seconds_shown(facts.time_limit) +
+                   " for BAPCtools, which asks every submission's slowest case to take at most " + seconds_shown(fast) +
+                   " or, over the limit, at least " + seconds_shown(facts.time_limit * facts.time_limit_to_tle);
+        return kattis_fault(cases, sub, runs, j);
+    }
     if (!past_margin)
         return source + " goes over the time limit only by a little (at most " +
                seconds_shown(seconds(runs[slowest].time)) + ", on " + cases[slowest].input_file +
