@@ -379,12 +379,18 @@ EDITS = {
         copy, "spin(300); std::this_thread::sleep_for(std::chrono::milliseconds(2300));")), 1, (
         "submissions/accepted/sleepy.cpp gets over the time limit on {copy}/data/sample/1.in (it took 2.6",
         "past BAPCtools' limit of 2.00 s"), report_too=False),
-    # problemtools judges a wrong answer at Kattis's limit too, here 1 s against .timelimit's 3.
+    # problemtools judges a wrong answer at Kattis's limit too, here 1 s against .timelimit's 5, or at twice
+    # that: one that takes 2.3 s gets over the time limit at both.
     "wrong_answer_over_kattis_limit": Edit(lambda copy, build: (
+        write(copy, ".timelimit", "5\n"),
+        write(copy, "submissions/wrong_answer/slow_zero.cpp", model_with(copy, 'spin(2300); std::cout << "0\\n"; return 0;'))),
+        1, ("submissions/wrong_answer/slow_zero.cpp gets over the time limit on {copy}/data/sample/1.in at the time "
+            "limit of 1 s that Kattis sets (2.3",), report_too=False),
+    # One that takes 1.2 s gets a wrong answer at twice Kattis's limit, which problemtools takes.
+    "wrong_answer_within_twice_kattis_limit": Edit(lambda copy, build: (
         write(copy, ".timelimit", "3\n"),
         write(copy, "submissions/wrong_answer/slow_zero.cpp", model_with(copy, 'spin(1200); std::cout << "0\\n"; return 0;'))),
-        1, ("submissions/wrong_answer/slow_zero.cpp gets over the time limit on {copy}/data/sample/1.in at the time "
-            "limit of 1 s that Kattis sets",), report_too=False),
+        0, ("wrote legacy/between/", "warning: Kattis sets the time limit itself"), report_too=False),
     # BAPCtools fails any submission whose slowest case lies between half the limit and 1.5 times it.
     "wrong_answer_near_the_limit": Edit(add("submissions/wrong_answer/slow_zero.cpp", lambda copy: model_with(
         copy, 'spin(700); std::cout << "0\\n"; return 0;')), 1, (

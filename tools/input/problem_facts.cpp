@@ -402,7 +402,8 @@ JudgingFacts legacy_judging(const LegacyYaml& yaml, double time_limit, std::size
         limit("memory") == yaml.limits.end() ? default_memory : static_cast<std::size_t>(limit("memory")->second);
     if (limit("time_multiplier") != yaml.limits.end())
         facts.ac_to_time_limit = facts.kattis_multiplier = limit("time_multiplier")->second;
-    if (limit("time_safety_margin") != yaml.limits.end()) facts.time_limit_to_tle = limit("time_safety_margin")->second;
+    if (limit("time_safety_margin") != yaml.limits.end())
+        facts.time_limit_to_tle = facts.kattis_safety_margin = limit("time_safety_margin")->second;
     return facts;
 }
 
@@ -552,7 +553,8 @@ JudgingFacts judging_facts(const ProblemFacts& facts) {
     judging.memory_mib = static_cast<std::size_t>(parsed(facts.memory));
     if (!facts.time_multiplier.empty())
         judging.ac_to_time_limit = judging.kattis_multiplier = parsed(facts.time_multiplier);
-    if (!facts.time_safety_margin.empty()) judging.time_limit_to_tle = parsed(facts.time_safety_margin);
+    if (!facts.time_safety_margin.empty())
+        judging.time_limit_to_tle = judging.kattis_safety_margin = parsed(facts.time_safety_margin);
     return judging;
 }
 

@@ -47,6 +47,7 @@ inline constexpr std::size_t kDefaultMemoryMib = 1024;
 inline constexpr double kDefaultAcToTimeLimit = 2.0;
 inline constexpr double kDefaultTimeLimitToTle = 1.5;
 inline constexpr double kDefaultKattisMultiplier = 5;
+inline constexpr double kDefaultKattisSafetyMargin = 2;
 
 // The limits a judge applies, and the margins the checkers ask of submissions.
 struct JudgingFacts {
@@ -55,6 +56,8 @@ struct JudgingFacts {
     double ac_to_time_limit = kDefaultAcToTimeLimit;      // an accepted submission takes at most time_limit / this
     double time_limit_to_tle = kDefaultTimeLimitToTle;    // a time-limit one at least time_limit * this
     double kattis_multiplier = kDefaultKattisMultiplier;  // Kattis: time limit = slowest accepted * this, rounded up
+    // problemtools also takes a submission's verdict at its limit times this.
+    double kattis_safety_margin = kDefaultKattisSafetyMargin;
 };
 JudgingFacts judging_facts(const ProblemFacts& facts);  // for make_problem / data_report
 // A legacy package (problem.yaml and .timelimit) or a 2025-09 one

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <utility>
 
 #include "common/text.h"
 
@@ -57,25 +58,35 @@ std::string overrun_shown(const Judgement& j, const JudgingFacts& facts) {
            ", the time limit that Kattis sets from the accepted submissions' times";
 }
 
-// problemtools judges at Kattis's time limit, where the first case that a
-// wrong-answer or run-time-error submission does not pass must get the
-// folder's verdict: the fault, or empty.
-std::string kattis_fault(const std::vector<TestCase>& cases, const Submission& sub, const std::vector<CaseRun>& runs,
-                         const Judgement& j) {
-    const std::chrono::duration<double> kattis(j.kattis_limit);
+// The verdict of the first case that the runs do not pass at `limit`, as
+// problemtools takes it, and that case; accepted where there is none.
+std::pair<Verdict, std::size_t> first_failure(const std::vector<CaseRun>& runs, std::chrono::duration<double> limit) {
     for (std::size_t i = 0; i < runs.size(); ++i) {
         if (!runs[i].judged) continue;
-        const bool over = runs[i].untimed == Verdict::time_limit || runs[i].time > kattis;
+        const bool over = runs[i].untimed == Verdict::time_limit || runs[i].time > limit;
         const Verdict there = over ? Verdict::time_limit : runs[i].untimed;
-        if (there == Verdict::accepted) continue;
-        if (there == sub.folder->expected) return "";
-        return sub.program.source + " gets " + verdict_name(there) + " on " + cases[i].input_file +
-               " at the time limit of " + seconds_shown(j.kattis_limit) + " that Kattis sets (" +
-               seconds_shown(seconds(runs[i].time)) + "), the first case it does not pass there, but problemtools " +
-               "asks a submission in " + folder_name(*sub.folder) + " to get " + verdict_name(sub.folder->expected) +
-               " there";
+        if (there != Verdict::accepted) return {there, i};
     }
-    return "";
+    return {Verdict::accepted, runs.size()};
+}
+
+// problemtools judges at Kattis's time limit, where the first case that a
+// wrong-answer or run-time-error submission does not pass must get the
+// folder's verdict, there or at the limit times kattis_safety_margin: the
+// fault, or empty.
+std::string kattis_fault(const std::vector<TestCase>& cases, const Submission& sub, const std::vector<CaseRun>& runs,
+                         const Judgement& j, const JudgingFacts& facts) {
+    const std::chrono::duration<double> kattis(j.kattis_limit);
+    const auto [there, i] = first_failure(runs, kattis);
+    if (there == sub.folder->expected || there == Verdict::accepted ||
+        first_failure(runs, kattis * facts.kattis_safety_margin).first == sub.folder->expected)
+        return "";
+    return sub.program.source + " gets " + verdict_name(there) + " on " + cases[i].input_file +
+           " at the time limit of " + seconds_shown(j.kattis_limit) + " that Kattis sets (" +
+           seconds_shown(seconds(runs[i].time)) + "), and at " +
+           seconds_shown(j.kattis_limit * facts.kattis_safety_margin) +
+           ", the first case it does not pass there, but problemtools asks a submission in " +
+           folder_name(*sub.folder) + " to get " + verdict_name(sub.folder->expected) + " there";
 }
 
 // The fault of one submission's runs, or empty: the first case its folder
@@ -116,7 +127,7 @@ std::string submission_fault(const std::vector<TestCase>& cases, const Submissio
                    cases[slowest].input_file + ", too close to the time limit of " + seconds_shown(facts.time_limit) +
                    " for BAPCtools, which asks every submission's slowest case to take at most " + seconds_shown(fast) +
                    " or, over the limit, at least " + seconds_shown(facts.time_limit * facts.time_limit_to_tle);
-        return kattis_fault(cases, sub, runs, j);
+        return kattis_fault(cases, sub, runs, j, facts);
     }
     if (!past_margin)
         return source + " goes over the time limit only by a little (at most " +
