@@ -1,14 +1,16 @@
 """make_problem run at the same time into one place, on a problem's folder
-holding what an editor leaves there, and without a working pdfLaTeX."""
+holding what an editor leaves there or a folder it cannot read, and without
+a working pdfLaTeX."""
 
 from __future__ import annotations
 
+import os
 import re
 from pathlib import Path
 
 import pytest
 
-from helpers import Build, copy_problem, expect, leftovers_beside, needs, tree_hashes
+from helpers import Build, copy_problem, expect, leftovers_beside, needs, program_or_skip, tree_hashes
 
 pytestmark = needs("clean_data")
 
@@ -65,3 +67,24 @@ def test_no_pdflatex(build: Build, work: Path) -> None:
         assert run.err.count("warning") == 1, run.err
         assert (list(out.rglob("*.pdf")), (out / "cms").exists()) == ([], False)
         assert (out / "legacy/between/problem.yaml").is_file()
+
+
+@pytest.mark.ctest("problem.unreadable_folder")
+@pytest.mark.parametrize("folder", [pytest.param("problem_statement/figures", id="statement_folder"),
+                                    pytest.param("submissions/time_limit_exceeded", id="submission_folder")])
+def test_unreadable_folder(build: Build, work: Path, folder: str) -> None:
+    """A folder of the problem's that cannot be read is named, with status 2,
+    never dropped from the packages in silence nor taken for an empty one."""
+    copy = copy_problem(build, work / "problem")
+    (copy / folder).mkdir(parents=True, exist_ok=True)
+    (copy / folder / "x.txt").write_text("hidden from the tool\n")
+    (copy / folder).chmod(0)
+    # root reads every folder; without the two capabilities that let it, it is refused as anyone else is.
+    drop = [program_or_skip("setpriv"), "--bounding-set", "-dac_override,-dac_read_search"] if os.geteuid() == 0 else []
+    out = work / "out"
+    try:
+        run = build.run(*drop, build.tools["make_problem"], "--problem", copy, build.data, out)
+    finally:
+        (copy / folder).chmod(0o755)
+    expect(run, 2, f"{copy / folder}: cannot be read: Permission denied", "no package written")
+    assert not out.exists(), "make_problem wrote its output"

@@ -30,6 +30,7 @@
 
 #include "common/exit_status.h"
 #include "common/sha256.h"
+#include "common/text.h"
 #include "input/data_set.h"
 #include "input/problem_facts.h"
 #include "input/problem_folder.h"
@@ -99,6 +100,14 @@ TEST(Judge, ComparesTokensWithAnyWhiteSpaceBetween) {
     EXPECT_FALSE(same_answer("34\n", "-1\n"));
     EXPECT_FALSE(same_answer("34 34\n", "34\n"));
     EXPECT_FALSE(same_answer("", "34\n"));
+}
+
+// A value in a message shows each byte for what it is: "holds "2\n"", not "2?".
+TEST(Shown, TellsEachByteThatDoesNotPrint) {
+    EXPECT_EQ(shown("2\n"), "2\\n");
+    EXPECT_EQ(shown("a\r\n\tb"), "a\\r\\n\\tb");
+    EXPECT_EQ(shown(std::string("\x00\x7f\xc3\xa9", 4)), "\\x00\\x7f\\xc3\\xa9");
+    EXPECT_EQ(shown(std::string(61, 'x')), std::string(60, 'x') + "...");
 }
 
 TEST(Sha256, MatchesTheStandardsVectors) {

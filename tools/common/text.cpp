@@ -17,7 +17,23 @@ std::string trimmed(const std::string& text) {
 }
 
 std::string shown(const std::string& text) {
+    constexpr const char* kHex = "0123456789abcdef";
+    constexpr unsigned kNibble = 4;
+    constexpr unsigned kLowNibble = 15;
     std::string out;
-    for (const char c : text.substr(0, kLongest)) out += std::isprint(static_cast<unsigned char>(c)) != 0 ? c : '?';
+    for (const char c : text.substr(0, kLongest)) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (c == '\n') {
+            out += "\\n";
+        } else if (c == '\r') {
+            out += "\\r";
+        } else if (c == '\t') {
+            out += "\\t";
+        } else if (std::isprint(byte) != 0) {
+            out += c;
+        } else {  // as C writes it, so that the byte itself is told
+            out += std::string("\\x") + kHex[byte >> kNibble] + kHex[byte & kLowNibble];
+        }
+    }
     return text.size() > kLongest ? out + "..." : out;
 }

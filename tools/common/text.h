@@ -6,5 +6,7 @@
 // `text` without the white space around it.
 std::string trimmed(const std::string& text);
 
-// `text` shortened and made printable for a message.
+// `text` shortened and made printable for a message: a line end as \n, a
+// carriage return as \r, a tab as \t, another byte that does not print as
+// \xNN.
 std::string shown(const std::string& text);

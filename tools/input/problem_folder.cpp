@@ -124,9 +124,12 @@ ProblemFolder read_problem_folder(const std::string& given) {
         throw ToolFault(root + ": not the problem's folder (it must be a folder, not a link or a file)");
     auto entry = fs::recursive_directory_iterator(root, error);
     if (error) throw ToolFault(root + ": cannot be read: " + error.message());
+    // A step that fails (a folder that cannot be read) ends the walk with an
+    // error, which names the last entry reached, the folder it could not enter.
+    std::string reached = root;
     for (; entry != fs::recursive_directory_iterator(); entry.increment(error)) {
-        if (error) throw ToolFault(root + ": cannot be read: " + error.message());
         const fs::path& path = entry->path();
+        reached = path.string();
         if (!packaged(path)) {
             // The judges skip a hidden case or submission too; one there is named, as it may be meant.
             const std::string relative = fs::relative(path, root).generic_string();
@@ -149,6 +152,7 @@ ProblemFolder read_problem_folder(const std::string& given) {
             folder.files.push_back({relative, read_whole_file(AT_FDCWD, path.string(), kProblemFileCap)});
         }
     }
+    if (error) throw ToolFault(reached + ": cannot be read: " + error.message());
     std::sort(folder.files.begin(), folder.files.end(),
               [](const ProblemFile& a, const ProblemFile& b) { return a.path < b.path; });
     std::sort(folder.left_out.begin(), folder.left_out.end());
