@@ -1,6 +1,6 @@
 """make_problem run at the same time into one place, on a problem's folder
 holding what an editor leaves there or a folder it cannot read, and without
-a working pdfLaTeX."""
+a working pdfLaTeX, or with one that writes no PDF."""
 
 from __future__ import annotations
 
@@ -87,4 +87,22 @@ def test_unreadable_folder(build: Build, work: Path, folder: str) -> None:
     finally:
         (copy / folder).chmod(0o755)
     expect(run, 2, f"{copy / folder}: cannot be read: Permission denied", "no package written")
+    assert not out.exists(), "make_problem wrote its output"
+
+
+@pytest.mark.ctest("problem.not_a_pdf")
+@pytest.mark.parametrize("written,says", [
+    pytest.param("this is not a pdf", "no %PDF- header: this is not a pdf", id="text"),
+    pytest.param("%PDF-1.5\n1 0 obj\n", "no %%EOF at its end", id="cut_short"),
+])
+def test_not_a_pdf(build: Build, work: Path, written: str, says: str) -> None:
+    """A pdfLaTeX that exits 0 but writes no PDF stops the run, naming what
+    is wrong with the file, rather than ship it as the statement."""
+    (work / "written").write_text(written)
+    pdflatex = work / "pdflatex"
+    pdflatex.write_text(f"#!/bin/sh\ncp '{work / 'written'}' statement.pdf\n: > statement.log\nexit 0\n")
+    pdflatex.chmod(0o500)
+    out = work / "out"
+    run = build.make_problem(build.data, out, env={"PDFLATEX": str(pdflatex)})
+    expect(run, 2, f"{pdflatex} wrote a statement.pdf that is not a PDF ({says}", "no package written")
     assert not out.exists(), "make_problem wrote its output"

@@ -13,6 +13,7 @@
 
 #include "common/exit_status.h"
 #include "common/file_io.h"
+#include "common/text.h"
 #include "input/test_cases.h"
 #include "judging/process.h"
 #include "package/output_date.h"
@@ -135,6 +136,29 @@ Pass run_pass(const Command& command, const ScratchFolder& scratch) {
                     "):" + tex_errors(read_whole_file(AT_FDCWD, log.string(), kPdfCap)));
 }
 
+// Why `pdf`, the file at `path`, is no PDF to ship, or empty: its header,
+// its trailer, and, where poppler's pdfinfo is installed, its pages.
+std::string not_a_pdf(const std::string& pdf, const std::string& path) {
+    constexpr std::size_t kTrailerBytes = 1024;  // %%EOF closes the file, after at most a line end
+    constexpr int kDecimal = 10;
+    if (pdf.rfind("%PDF-", 0) != 0) return "no %PDF- header: " + shown(pdf.substr(0, kTrailerBytes));
+    if (pdf.find("%%EOF", pdf.size() > kTrailerBytes ? pdf.size() - kTrailerBytes : 0) == std::string::npos)
+        return "no %%EOF at its end";
+    const std::string pdfinfo = find_program("pdfinfo");
+    if (pdfinfo.empty()) return "";
+    Command command;
+    command.argv = {pdfinfo, path};
+    const ProgramRun info = run_program(command, "", kTexLimits);
+    if (!info.exited_with(0)) return "pdfinfo cannot read it: " + shown(trimmed(info.err));
+    std::istringstream lines(info.out);
+    for (std::string line; std::getline(lines, line);)
+        if (line.rfind("Pages:", 0) == 0)
+            return std::strtoul(line.c_str() + std::string("Pages:").size(), nullptr, kDecimal) > 0
+                       ? ""
+                       : "pdfinfo finds no pages in it";
+    return "pdfinfo finds no pages in it";
+}
+
 }  // namespace
 
 StatementPdf render_statement(const ProblemFolder& problem, const ProblemFacts& facts,
@@ -187,6 +211,9 @@ StatementPdf render_statement(const ProblemFolder& problem, const ProblemFacts& 
     }
     const std::string warnings = tex_warnings(log);
     const std::string pdf = read_whole_file(AT_FDCWD, (folder / "statement.pdf").string(), kPdfCap);
+    const std::string not_one = not_a_pdf(pdf, (folder / "statement.pdf").string());
+    if (!not_one.empty())
+        throw ToolFault(pdflatex + " wrote a statement.pdf that is not a PDF (" + not_one + "), so none is shipped");
     if (warnings.empty()) return {pdf, ""};
     return {pdf, std::string(kStatementSource) + " renders, but with pdfLaTeX's warnings:" + warnings};
 }
