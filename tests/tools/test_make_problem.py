@@ -1,6 +1,7 @@
 """make_problem run at the same time into one place, on a problem's folder
-holding what an editor leaves there or a folder it cannot read, and without
-a working pdfLaTeX, or with one that writes no PDF."""
+holding what an editor leaves there or a folder it cannot read, under a
+limit on open files, and without a working pdfLaTeX, or with one that writes
+no PDF."""
 
 from __future__ import annotations
 
@@ -106,3 +107,26 @@ def test_not_a_pdf(build: Build, work: Path, written: str, says: str) -> None:
     run = build.make_problem(build.data, out, env={"PDFLATEX": str(pdflatex)})
     expect(run, 2, f"{pdflatex} wrote a statement.pdf that is not a PDF ({says}", "no package written")
     assert not out.exists(), "make_problem wrote its output"
+
+
+@pytest.mark.ctest("problem.descriptor_limit")
+@pytest.mark.parametrize("descriptors", [4, 5, 6, 7, 8, 12, 32])
+def test_descriptor_limit(build: Build, work: Path, descriptors: int) -> None:
+    """Under a limit on open files, a tool runs fewer programs at once, and
+    where even that does not fit it names the limit with status 2: it never
+    blames the data (status 1), never calls an earlier output foreign, and
+    leaves that output as it was."""
+    prlimit = program_or_skip("prlimit")
+    out = work / "out"
+    expect(build.make_problem(build.data, out), 0)
+    before = tree_hashes(out)
+    limited = [prlimit, f"--nofile={descriptors}"]
+    runs = {"make_problem": build.run(*limited, build.tools["make_problem"], build.data, out),
+            "data_report": build.run(*limited, build.tools["data_report"], build.data)}
+    for tool, run in runs.items():
+        if descriptors >= 32:  # room for one run at a time, and so for all
+            assert run.status == 0, f"{tool}: {run.err}"
+            continue
+        assert run.status == 2, f"{tool}: {run.err}"
+        assert "Too many open files" in run.err and "Remove what is listed" not in run.err, f"{tool}: {run.err}"
+    assert tree_hashes(out) == before

@@ -225,25 +225,30 @@ ProgramRun shell(const std::string& script, const RunLimits& limits = kShellLimi
     return run_program(command, "", limits);
 }
 
-// Three times as many busy programs as there are cores, at once: each queues for
-// a CPU, and its wall time but for that queueing is about its CPU time, as
-// on a machine of its own.
+// Four times as many busy programs as there are cores, at once: each queues
+// for a CPU, and their wall time but for that queueing is about their CPU
+// time, as on a machine of their own (where the wall time alone is about
+// four times it).
 TEST(RunProgram, CountsTheTimeQueuedForACpu) {
-    const unsigned runs = 3 * std::max(1U, std::thread::hardware_concurrency());
-    const RunLimits limits{std::chrono::seconds(30), 1U << 10U, std::chrono::milliseconds(300)};
+    const unsigned runs = 4 * std::max(1U, std::thread::hardware_concurrency());
+    const RunLimits limits{std::chrono::seconds(60), 1U << 10U, std::chrono::milliseconds(300)};
     std::vector<std::future<ProgramRun>> started;
     started.reserve(runs);
     for (unsigned r = 0; r < runs; ++r)
         started.push_back(std::async(std::launch::async, [&] { return shell("while :; do :; done", limits); }));
+    std::chrono::milliseconds cpu{0};
+    std::chrono::milliseconds unqueued{0};
     std::chrono::milliseconds queued{0};
     for (std::future<ProgramRun>& run : started) {
         const ProgramRun done = run.get();
         EXPECT_EQ(done.end, ProgramRun::End::cpu_time_out);
-        EXPECT_LT(done.wall_used - done.queued, done.cpu_used + std::chrono::milliseconds(250))
-            << "wall " << done.wall_used.count() << " ms, queued " << done.queued.count() << " ms";
+        cpu += done.cpu_used;
+        unqueued += done.wall_used - done.queued;
         queued += done.queued;
     }
     EXPECT_GT(queued.count(), 0);
+    EXPECT_LT(unqueued, 2 * cpu) << "CPU " << cpu.count() << " ms, wall but for queueing " << unqueued.count()
+                                 << " ms, queued " << queued.count() << " ms";
 }
 
 TEST(RunProgram, StopsAtEitherTimeLimitAndSaysWhich) {

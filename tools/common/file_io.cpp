@@ -9,9 +9,20 @@
 
 #include "common/exit_status.h"
 
+bool out_of_resources(int error) {
+    return error == EMFILE || error == ENFILE || error == ENOMEM;
+}
+
+void limited(const std::string& shown, int error) {
+    throw ToolFault(with_reason(shown + ": cannot be opened, for a limit of this process or of the system, not for "
+                                        "anything about the file",
+                                error));
+}
+
 template <typename Fault>
 Folder Folder::open(const std::string& path) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd == -1 && out_of_resources(errno)) limited(path, errno);
     if (fd == -1) throw Fault(with_reason(path + ": not a folder that can be read", errno));
     return {fd, path};
 }
@@ -50,10 +61,12 @@ std::string kind_of(mode_t mode) {
 
 }  // namespace
 
-SmallFile read_small_file(int folder, const std::string& name, std::size_t cap, bool may_be_empty) {
+SmallFile read_small_file(int folder, const std::string& name, std::size_t cap, bool may_be_empty,
+                          const std::string& shown) {
     SmallFile file;
     const Descriptor fd(openat(folder, name.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
     struct stat st {};
+    if (fd.fd() == -1 && out_of_resources(errno)) limited(shown.empty() ? name : shown, errno);
     if (fd.fd() == -1) {
         file.fault = errno == ENOENT ? "missing" : with_reason("cannot be opened", errno);
     } else if (fstat(fd.fd(), &st) == -1) {

@@ -7,11 +7,18 @@
 #include <string>
 #include <utility>
 
+// Whether a call failed with `error` for a limit of the process or of the
+// system (descriptors, memory), not for anything about the file; and the
+// ToolFault that says so of the file `shown`.
+bool out_of_resources(int error);
+[[noreturn]] void limited(const std::string& shown, int error);
+
 // A folder held open, so that every file is read from the same one whatever
 // happens to its path meanwhile.
 class Folder {
 public:
-    // Throws the fault `Fault` naming `path` if it is not a folder that can be read.
+    // Throws the fault `Fault` naming `path` if it is not a folder that can be
+    // read, or ToolFault where a limit of the process or the system is why.
     template <typename Fault>
     static Folder open(const std::string& path);
     Folder(const Folder&) = delete;
@@ -37,8 +44,11 @@ struct SmallFile {
     std::string bytes;
     std::string fault;  // empty if the file was read
 };
-// `may_be_empty` takes an empty regular file too.
-SmallFile read_small_file(int folder, const std::string& name, std::size_t cap, bool may_be_empty = false);
+// `may_be_empty` takes an empty regular file too. An open that fails for a
+// limit of the process or the system (descriptors, memory) is no fault of
+// the file: it throws ToolFault, naming the file as `shown` (else `name`).
+SmallFile read_small_file(int folder, const std::string& name, std::size_t cap, bool may_be_empty = false,
+                          const std::string& shown = "");
 
 // The whole of a regular file, which may be empty, refusing anything else or
 // a file over `cap` bytes. `path` is relative to `folder` (or AT_FDCWD).

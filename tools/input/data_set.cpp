@@ -106,7 +106,7 @@ DataSet read_data_set(const std::string& dir) {
         DataCase c{k, "." + std::to_string(k) + ".in", "." + std::to_string(k) + ".out", "", "", "", ""};
         bool readable = true;
         for (const auto& [name, bytes] : {std::pair{&c.in_name, &c.in_bytes}, std::pair{&c.out_name, &c.out_bytes}}) {
-            SmallFile file = read_small_file(folder.fd(), *name, kDataFileCap);
+            SmallFile file = read_small_file(folder.fd(), *name, kDataFileCap, false, dir + "/" + *name);
             *bytes = std::move(file.bytes);
             if (file.fault.empty()) continue;
             data.faults.push_back(dir + "/" + *name + ": " + file.fault);

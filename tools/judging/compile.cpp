@@ -14,6 +14,7 @@
 #include "common/exit_status.h"
 #include "common/text.h"
 #include "judging/process.h"
+#include "judging/side_by_side.h"
 
 namespace fs = std::filesystem;
 
@@ -131,15 +132,8 @@ std::string compile_all(const std::vector<Build>& builds, const ScratchFolder& s
     const std::vector<std::string> cxx = compiler();
     const std::string ccache = ccache_for(cxx[0]);
     const std::string standard = newest_standard(cxx, scratch);
-    std::vector<std::future<Built>> runs;
-    runs.reserve(builds.size());
-    for (const Build& b : builds)
-        runs.push_back(std::async(std::launch::async, [&b, &cxx, &ccache, &standard, &scratch] {
-            return build(b, cxx, ccache, standard, scratch);
-        }));
-    std::vector<Built> built;
-    built.reserve(runs.size());
-    for (std::future<Built>& r : runs) built.push_back(r.get());
+    std::vector<Built> built(builds.size());
+    side_by_side(builds.size(), [&](std::size_t i) { built[i] = build(builds[i], cxx, ccache, standard, scratch); });
     // Said once, with the first compiler's words.
     for (const Built& b : built)
         if (!b.shared.empty()) throw ToolFault(b.shared + ":\n" + trimmed(b.failure));

@@ -30,7 +30,7 @@ constexpr int kCannotRun = 127;  // as a shell exits when it cannot start a prog
 constexpr int kReportFd = 3;     // the supervisor's end of the pipe it reports through
 
 // The step of a start that failed.
-enum Step : int { exec_step, folder_step, limits_step };
+enum Step : int { exec_step, folder_step, limits_step, descriptors_step };
 
 // What the supervisor tells the tool, in one write, once its program has ended.
 struct Report {
@@ -115,9 +115,17 @@ void kill_all(int /*signal*/) {
 // pipes kept here would hold back its end. Async-signal-safe.
 bool keep_only(std::array<int, 4> fds) {
     constexpr int kOutOfTheWay = 10;
+    const int report = fds[3];
+    // Out of descriptors (a limit on open files), it says so through the report pipe as given.
+    const auto failed = [report](int error) {
+        const Report said{error, descriptors_step, 0, 0, 0, 0, 0};
+        const ssize_t n = write(report, &said, sizeof said);
+        (void)n;
+        return false;
+    };
     for (int& fd : fds) fd = fcntl(fd, F_DUPFD, kOutOfTheWay);
     for (int i = 0; i < 4; ++i)
-        if (fds[i] == -1 || dup2(fds[i], i) == -1) return false;
+        if (fds[i] == -1 || dup2(fds[i], i) == -1) return failed(errno);
     fcntl(kReportFd, F_SETFD, FD_CLOEXEC);
     if (close_range(kReportFd + 1, ~0U, 0) == 0) return true;
     // Linux before 5.9 has no close_range, and older container filters refuse
@@ -311,6 +319,7 @@ std::string start_failure(const Command& command, const Report& report) {
     const std::string& name = command.argv[0];
     if (report.start_step == folder_step) return "cannot run " + name + " in " + command.cwd;
     if (report.start_step == limits_step) return "cannot set the limits of " + name;
+    if (report.start_step == descriptors_step) return "cannot start " + name + ": no descriptor is left for its pipes";
     return "cannot run " + name;
 }
 

@@ -51,6 +51,7 @@ bool entries_of(const std::string& dir, std::vector<fs::path>& entries, std::str
     for (auto e = fs::recursive_directory_iterator(dir, error); !error && e != fs::recursive_directory_iterator();
          e.increment(error))
         entries.push_back(e->path().lexically_relative(dir));  // a link is an entry, not where it points
+    if (error && out_of_resources(error.value())) limited(dir, error.value());
     if (error) fault = dir + ": cannot be read: " + error.message();
     return !error;
 }
