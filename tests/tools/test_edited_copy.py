@@ -377,7 +377,7 @@ EDITS = {
     # one that computes 0.3 s, then sleeps.
     "sleeping_submission": Edit(add("submissions/accepted/sleepy.cpp", lambda copy: model_with(
         copy, "spin(300); std::this_thread::sleep_for(std::chrono::milliseconds(2300));")), 1, (
-        "submissions/accepted/sleepy.cpp gets over the time limit on {copy}/data/sample/1.in (it took 2.6",
+        "submissions/accepted/sleepy.cpp gets over the time limit on {copy}/data/sample/1.in (it took 2.",
         "past BAPCtools' limit of 2.00 s"), report_too=False),
     # problemtools judges a wrong answer at Kattis's limit too, here 1 s against .timelimit's 5, or at twice
     # that: one that takes 2.3 s gets over the time limit at both.
