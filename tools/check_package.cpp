@@ -59,12 +59,11 @@ int check(const std::string& dir) {
     const JudgingFacts limits = package_judging_facts(package);
     const ScratchFolder scratch("check_package");
     const ProblemPrograms programs = build_programs(package, scratch);
-    if (!programs.compiler_warning.empty()) say("warning: " + programs.compiler_warning);
-    if (!programs.python.empty()) say("the Python submissions run with " + programs.python);
+    for (const std::string& note : build_notes(programs)) say(note);
     const Judgement j = judge(programs, cases, limits, scratch);
     for (const std::string& fault : judged_faults(cases, programs, j, limits)) faults.push_back(fault);
-    for (const std::string& fault : accepted_invalid_inputs(programs.validator.binary, programs.validator.source,
-                                                            invalid, validator_limits(limits), scratch))
+    for (const std::string& fault :
+         accepted_invalid_inputs(programs.validator, invalid, validator_limits(limits), scratch))
         faults.push_back(fault);
 
     for (const std::string& fault : faults) say(fault);

@@ -73,8 +73,7 @@ int report(const std::string& problem_dir, const std::string& dir) {
     const JudgingFacts limits = judging_facts(read_facts(problem));
     const ScratchFolder scratch("data_report");
     const ProblemPrograms programs = build_programs(problem, scratch);
-    if (!programs.compiler_warning.empty()) say("warning: " + programs.compiler_warning);
-    if (!programs.python.empty()) say("the Python submissions run with " + programs.python);
+    for (const std::string& note : build_notes(programs)) say(note);
     std::vector<TestCase> cases;
     cases.reserve(data.cases.size());
     for (const DataCase& c : data.cases) cases.push_back(test_case(dir, c));

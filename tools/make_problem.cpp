@@ -111,13 +111,11 @@ int make_problem(const std::string& problem_dir, const std::string& data_dir, co
     const std::vector<TestCase> cases = judged_order(samples, data_dir, data.cases, hand_made);
     const ScratchFolder scratch("make_problem");
     const ProblemPrograms programs = build_programs(problem, scratch);
-    if (!programs.compiler_warning.empty()) say("warning: " + programs.compiler_warning);
-    if (!programs.python.empty()) say("the Python submissions run with " + programs.python);
+    for (const std::string& note : build_notes(programs)) say(note);
     const Judgement judgement = judge(programs, cases, limits, scratch);
     for (const std::string& fault : judged_faults(cases, programs, judgement, limits)) faults.push_back(fault);
-    for (const std::string& fault :
-         accepted_invalid_inputs(programs.validator.binary, programs.validator.source,
-                                 invalid_inputs(problem, samples, faults), validator_limits(limits), scratch))
+    for (const std::string& fault : accepted_invalid_inputs(
+             programs.validator, invalid_inputs(problem, samples, faults), validator_limits(limits), scratch))
         faults.push_back(fault);
     if (!faults.empty()) {
         for (const std::string& fault : faults) say(fault);

@@ -687,7 +687,8 @@ TEST_F(Scratch, AValidatorIsNamedForEachInvalidInputItAccepts) {
     const ScratchFolder scratch("tool_tests");
     const RunLimits limits{std::chrono::seconds(10), 1U << 10U, std::chrono::seconds(1)};
     const auto check = [&](const std::vector<InvalidInput>& inputs) {
-        return accepted_invalid_inputs(validator.string(), "v.cpp", inputs, limits, scratch);
+        return accepted_invalid_inputs({"v", "v.cpp", validator.string(), {validator.string()}}, inputs, limits,
+                                       scratch);
     };
     EXPECT_EQ(check({{"first", "ok 1\n"}, {"second", "no\n"}, {"third", "ok\t\x7f\""}}),
               (std::vector<std::string>{"v.cpp accepts first, which no valid input can be: \"ok 1\\n\"",

@@ -4,7 +4,6 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
-#include <future>
 #include <sstream>
 #include <string>
 #include <system_error>
@@ -76,20 +75,15 @@ std::string with_shown_path(const std::string& said, const Build& b) {
 std::string newest_standard(const std::vector<std::string>& cxx, const ScratchFolder& scratch) {
     scratch.make_folder("standards");
     scratch.write_file("standards/empty.cpp", "", "the empty source that tries the compiler's standards");
-    std::vector<std::future<bool>> tries;
-    tries.reserve(kStandards.size());
-    for (const char* standard : kStandards)
-        tries.push_back(std::async(std::launch::async, [&cxx, &scratch, standard] {
-            std::vector<std::string> argv = cxx;
-            argv.insert(argv.end(), {std::string("-std=") + standard, "-c", "standards/empty.cpp", "-o",
-                                     std::string("standards/") + standard + ".o"});
-            return run(argv, scratch).exited_with(0);
-        }));
-    std::vector<bool> takes;
-    takes.reserve(tries.size());
-    for (std::future<bool>& t : tries) takes.push_back(t.get());
+    std::vector<char> takes(kStandards.size(), 0);  // chars: each thread writes its own
+    side_by_side(kStandards.size(), [&](std::size_t i) {
+        std::vector<std::string> argv = cxx;
+        argv.insert(argv.end(), {std::string("-std=") + kStandards[i], "-c", "standards/empty.cpp", "-o",
+                                 std::string("standards/") + kStandards[i] + ".o"});
+        takes[i] = static_cast<char>(run(argv, scratch).exited_with(0));
+    });
     for (std::size_t i = 0; i < kStandards.size(); ++i)
-        if (takes[i]) return kStandards[i];
+        if (takes[i] != 0) return kStandards[i];
     return kLastStandard;
 }
 

@@ -171,18 +171,16 @@ std::vector<InvalidInput> invalid_inputs(const ProblemFolder& problem, const std
     return inputs;
 }
 
-std::vector<std::string> accepted_invalid_inputs(const std::string& validator_binary,
-                                                 const std::string& validator_source,
-                                                 const std::vector<InvalidInput>& inputs, const RunLimits& limits,
-                                                 const ScratchFolder& scratch) {
+std::vector<std::string> accepted_invalid_inputs(const Program& validator, const std::vector<InvalidInput>& inputs,
+                                                 const RunLimits& limits, const ScratchFolder& scratch) {
     RunFolders folders(scratch, "invalid_input_runs");
     std::vector<char> accepted(inputs.size(), 0);  // chars: each thread writes its own elements
     const auto check = [&](std::size_t i) {
-        const ProgramRun run = folders.run({validator_binary}, inputs[i].bytes, limits);
+        const ProgramRun run = folders.run(validator.argv, inputs[i].bytes, limits);
         if (run.exited_with(kValidatorAccepts)) {
             accepted[i] = 1;
         } else if (!run.exited_with(kValidatorRejects)) {
-            validator_failed(validator_source, inputs[i].name, run);
+            validator_failed(validator.source, inputs[i].name, run);
         }
     };
 
@@ -191,7 +189,7 @@ std::vector<std::string> accepted_invalid_inputs(const std::string& validator_bi
     std::vector<std::string> messages;
     for (std::size_t i = 0; i < inputs.size(); ++i)
         if (accepted[i] != 0)
-            messages.push_back(validator_source + " accepts " + inputs[i].name +
+            messages.push_back(validator.source + " accepts " + inputs[i].name +
                                ", which no valid input can be: " + escaped(inputs[i].bytes));
     return messages;
 }

@@ -11,6 +11,7 @@
 
 #include "input/problem_folder.h"
 #include "input/test_cases.h"
+#include "judging/judging.h"
 #include "judging/process.h"
 #include "judging/scratch_folder.h"
 
@@ -33,10 +34,8 @@ std::vector<InvalidInput> invalid_inputs(const ProblemFolder& problem, const std
                                          std::vector<std::string>& faults);
 
 // Runs the validator on each input, several side by side, each run in a
-// folder of its own in `scratch`: one
-// message for each that it accepts. Throws ToolFault, naming the input, if it
-// neither accepts nor rejects one (an overrun, a crash, another status).
-std::vector<std::string> accepted_invalid_inputs(const std::string& validator_binary,
-                                                 const std::string& validator_source,
-                                                 const std::vector<InvalidInput>& inputs, const RunLimits& limits,
-                                                 const ScratchFolder& scratch);
+// folder of its own in `scratch`: one message for each that it accepts.
+// Throws ToolFault, naming the input, if it neither accepts nor rejects one
+// (an overrun, a crash, another status).
+std::vector<std::string> accepted_invalid_inputs(const Program& validator, const std::vector<InvalidInput>& inputs,
+                                                 const RunLimits& limits, const ScratchFolder& scratch);

@@ -220,6 +220,13 @@ Judgement judge(const ProblemPrograms& programs, const std::vector<TestCase>& ca
     return j;
 }
 
+std::vector<std::string> build_notes(const ProblemPrograms& programs) {
+    std::vector<std::string> notes;
+    if (!programs.compiler_warning.empty()) notes.push_back("warning: " + programs.compiler_warning);
+    if (!programs.python.empty()) notes.push_back("the Python submissions run with " + programs.python);
+    return notes;
+}
+
 std::chrono::milliseconds slowest_accepted(const ProblemPrograms& programs, const Judgement& j) {
     std::chrono::milliseconds slowest{0};
     for (std::size_t s = 0; s < programs.submissions.size(); ++s)

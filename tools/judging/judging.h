@@ -44,6 +44,10 @@ struct ProblemPrograms {
 // does not compile, or if the scratch folder cannot hold them.
 ProblemPrograms build_programs(const ProblemFolder& problem, const ScratchFolder& scratch);
 
+// What the tools tell of how the programs were built, one line each: the
+// compiler's warning, and the Python that runs the Python submissions.
+std::vector<std::string> build_notes(const ProblemPrograms& programs);
+
 struct CaseRun {
     bool judged = false;  // false where the validator rejects the input, or it was not needed
     Verdict verdict = Verdict::accepted;
