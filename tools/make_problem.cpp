@@ -101,6 +101,9 @@ int make_problem(const std::string& problem_dir, const std::string& data_dir, co
     for (const std::string& message : problem.left_out) say("warning: " + message);
     for (const std::string& warning : case_file_warnings(problem)) say("warning: " + warning);
     const ProblemFacts facts = read_facts(problem);
+    if (!facts.keywords.empty())
+        say("warning: problem.yaml's keywords go into the legacy package only: BAPCtools warns of each keyword "
+            "it knows, and bt all fails on that warning");
     const JudgingFacts limits = judging_facts(facts);
     refuse_generated_parts(problem);
     StagedOutput place(out_dir, {data_dir, problem_dir});

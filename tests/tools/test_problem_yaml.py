@@ -94,7 +94,6 @@ MORE_LIMITS = """  time_multiplier: 3
 def with_carried_keys(facts: Facts) -> Facts:
     return {**facts, "source": {"name": facts["source"], "url": "https://example.org/gen"},
             "credits": {"authors": ["Ada Lovelace", "Alan Turing"]},
-            "keywords": ["graphs", "greedy"],
             "limits": {**facts["limits"], "time_multipliers": {"ac_to_time_limit": 3, "time_limit_to_tle": 1.25},
                        "output": 16, "validation_time": 30}}
 
@@ -254,6 +253,9 @@ def test_problem_yaml(build: Build, work: Path, name: str) -> None:
         assert not out.exists(), "make_problem wrote its output"
         return
     expect(run, 0, "wrote legacy/between/")
+    # bt all fails on its warning of each keyword it knows, so they stay out of the 2025-09 package.
+    if "keywords:" in (copy / YAML_FILE).read_text():
+        assert "warning: problem.yaml's keywords go into the legacy package only" in run.err, run.err
     yaml = pytest.importorskip("yaml", reason="PyYAML is missing (Debian: apt-get install python3-yaml)")
     written = (out / "2025-09/between" / YAML_FILE).read_text()
     assert yaml.safe_load(written) == row.carried(own_carried(build, yaml)), written

@@ -53,11 +53,9 @@ std::string problem_yaml(const ProblemFacts& facts) {
     }
     for (const auto& [name, value] : facts.other_limits)
         yaml.append("  ").append(name).append(": ").append(value) += '\n';
-    if (!facts.keywords.empty()) {
-        yaml += "keywords:";
-        for (const std::string& keyword : facts.keywords) yaml += "\n  - " + yaml_value(keyword);
-        yaml += "\n";
-    }
+    // No keywords: BAPCtools warns of each one that is, or is near, one in its
+    // own list ("found keyword graphs. Did you mean graphs?"), and bt all
+    // fails on a warning. The legacy package keeps them.
     return yaml;
 }
 
