@@ -101,6 +101,8 @@ int make_problem(const std::string& problem_dir, const std::string& data_dir, co
     for (const std::string& message : problem.left_out) say("warning: " + message);
     for (const std::string& warning : case_file_warnings(problem)) say("warning: " + warning);
     const ProblemFacts facts = read_facts(problem);
+    if (facts.license.empty() || facts.license == "unknown")
+        say("warning: problem.yaml gives no licence, so it is \"unknown\", which problemtools warns of");
     if (!facts.keywords.empty())
         say("warning: problem.yaml's keywords go into the legacy package only: BAPCtools warns of each keyword "
             "it knows, and bt all fails on that warning");
