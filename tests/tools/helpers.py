@@ -41,7 +41,8 @@ class DataSet:
     folder: Path  # the 32 files that gen wrote
     eol: str  # "lf" or "crlf"
     name: str  # the set's name, as make_problem says it
-    readme_after: str  # the README shows its report after a line holding this
+    report_doc: Path  # the page that shows its report,
+    report_after: str  # after a line holding this
     package: Path  # where problem.package makes the packages from it
 
 
@@ -53,7 +54,6 @@ class Build:
     tools: Mapping[str, Path]  # make_problem, data_report and check_package
     model: Path
     problem: Path
-    readme: Path
     cases: int
     pdf: bool  # whether pdfLaTeX is here
     pdftotext: str  # empty without it
@@ -64,9 +64,10 @@ class Build:
     @classmethod
     def load(cls, path: Path) -> Build:
         facts = json.loads(path.read_text())
-        paths = {key: Path(facts[key]) for key in ("model", "problem", "readme", "runs")}
+        paths = {key: Path(facts[key]) for key in ("model", "problem", "runs")}
         return cls(tools={name: Path(program) for name, program in facts["tools"].items()},
-                   sets={name: DataSet(Path(s["folder"]), s["eol"], s["name"], s["readme_after"], Path(s["package"]))
+                   sets={name: DataSet(Path(s["folder"]), s["eol"], s["name"], Path(s["report_doc"]),
+                                      s["report_after"], Path(s["package"]))
                          for name, s in facts["sets"].items()},
                    cases=int(facts["cases"]), pdf=facts["pdf"] == "ON", pdftotext=facts["pdftotext"],
                    tool_env=facts["tool_env"], **paths)

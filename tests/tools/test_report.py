@@ -54,8 +54,8 @@ def test_clean_data(build: Build, work: Path, set_name: str) -> None:
     print(f"The report on {data_set.folder}:\n{run.out}")
     assert (run.status, malformed_lines(build, run)) == (0, []), run.err
     assert run.out.splitlines()[0] == "model: passes every case"
-    assert readme_report(build.readme, data_set.readme_after) == run.out.splitlines(), \
-        "the README shows another report for this set"
+    assert readme_report(data_set.report_doc, data_set.report_after) == run.out.splitlines(), \
+        f"{data_set.report_doc} shows another report for this set"
 
     other_line_end(data_set.folder, work / "other_line_end", build.cases)
     other = build.data_report(work / "other_line_end")
