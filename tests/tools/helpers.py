@@ -1,12 +1,13 @@
 """What the tools' tests share: this build's tools and data, copies of the
-data and of the problem's folder to damage, running a tool, and trees
-compared by their hashes."""
+data and of the problem's folder to damage, running a tool, trees
+compared by their hashes, and DMOJ's problem read and judged as DMOJ does."""
 
 from __future__ import annotations
 
 import hashlib
 import json
 import os
+import re
 import shutil
 import subprocess
 from dataclasses import dataclass
@@ -182,3 +183,87 @@ def files_under(top: Path) -> list[str]:
 def leftovers_beside(out: Path) -> list[str]:
     """What of make_problem's own (.NAME.*: its staging or lock) is left beside OUT_DIR."""
     return sorted(path.name for path in out.parent.glob(f".{out.name}.*"))
+
+
+def judged_cases(package: Path) -> list[str]:
+    """The cases of PACKAGE, by path without extension, in the judges' order:
+    the samples, then the secret cases, each by name."""
+    return [path.with_suffix("").relative_to(package).as_posix()
+            for folder in ("data/sample", "data/secret") for path in sorted((package / folder).glob("*.in"))]
+
+
+# DMOJ's codes for each submission folder's verdict: a run-time error is a
+# signal (RTE), a status but 0 (IR) or past the memory or output limit.
+DMOJ_CODES = {"accepted": {"AC"}, "wrong_answer": {"WA"}, "time_limit_exceeded": {"TLE"},
+              "run_time_error": {"RTE", "IR", "MLE", "OLE"}}
+DMOJ_FAILS = set().union(*DMOJ_CODES.values()) - {"AC"}
+
+
+def dmoj_takes(test: Mapping, codes: Sequence[str]) -> bool:
+    """Whether DMOJ's self-test TEST passes a run whose cases got CODES, read
+    as its tester reads `expect` and `cases`: each case's code must be among
+    those given for its place, else among those for every case."""
+    def allowed(given: Union[str, Sequence[str]]) -> set[str]:
+        return {given} if isinstance(given, str) else set(given)
+    places = test.get("cases") or {}
+    places = dict(enumerate(places, 1)) if isinstance(places, list) else places
+    every, per_case = allowed(test.get("expect", "AC")), {int(k): allowed(v) for k, v in places.items()}
+    return all(code in per_case.get(place, every) for place, code in enumerate(codes, 1))
+
+
+def expect_dmoj_problem(package: Path, dmoj: Path) -> None:
+    """DMOJ's init.yml as DMOJ reads it, against the legacy PACKAGE: the
+    archive, one batch of its cases in the judges' order, and a self-test of
+    each submission at the package's limits that takes what its folder
+    allows and nothing else, given that in a batch DMOJ skips (SC) every
+    case after the first that fails."""
+    yaml = pytest.importorskip("yaml", reason="PyYAML is missing (Debian: apt-get install python3-yaml)")
+    init = yaml.safe_load((dmoj / "init.yml").read_text())
+    cases = judged_cases(package)
+    assert {key: init[key] for key in ("archive", "test_cases")} == {"archive": "between.zip", "test_cases": [
+        {"points": 1, "batched": [{"in": f"{case}.in", "out": f"{case}.ans"} for case in cases]}]}
+
+    time_limit = float((package / ".timelimit").read_text())
+    memory = (yaml.safe_load((package / "problem.yaml").read_text()).get("limits") or {}).get("memory", 1024)
+    assert f"set {(package / '.timelimit').read_text().strip()} s and {memory} MiB there" in \
+        (dmoj / "init.yml").read_text(), "init.yml does not say which limits to set on the site"
+    folders = {f"submissions/{folder}/{path.name}": folder for folder in DMOJ_CODES
+               for path in sorted((package / "submissions" / folder).glob("*"))}
+    tests = init["tests"]
+    assert [(t["source"], t["language"], float(t["time"]), t["memory"]) for t in tests] == \
+        [(source, "PY3" if source.endswith((".py", ".py3")) else "CPP17", time_limit, memory * 1024)
+         for source in folders]
+
+    def failing(place: int, code: str) -> list[str]:
+        return ["AC"] * (place - 1) + [code] + ["SC"] * (len(cases) - place)
+    for test in tests:
+        allowed = DMOJ_CODES[folders[test["source"]]]
+        takes = {(place, code): dmoj_takes(test, failing(place, code))
+                 for place in range(1, len(cases) + 1) for code in DMOJ_FAILS}
+        assert (dmoj_takes(test, ["AC"] * len(cases)), takes) == \
+            (allowed == {"AC"}, {run: run[1] in allowed for run in takes}), \
+            f"{test['source']}: whether it takes a run accepted on every case, and one failing first at (case, code)"
+
+
+def dmoj_or_skip(build: Build) -> Path:
+    """dmoj.sh, which runs DMOJ's judge built from DMOJ_GIT: DMOJ_SH, else
+    ../shared/tools/dmoj.sh beside this checkout. Else the test is skipped,
+    saying why."""
+    if not os.environ.get("DMOJ_GIT"):
+        pytest.skip("DMOJ_GIT is not set: set it to a git dir of DMOJ/judge-server to judge the problem "
+                    "with DMOJ's own judge (dmoj.sh)")
+    runner = Path(os.environ.get("DMOJ_SH") or build.problem.parent.parent / "shared/tools/dmoj.sh")
+    if not runner.is_file():
+        pytest.skip(f"no dmoj.sh at {runner}: set DMOJ_SH to DMOJ's runner")
+    if os.geteuid() != 0:
+        pytest.skip("dmoj.sh runs the judged programs as the user nobody, which takes root")
+    return runner
+
+
+def dmoj_results(build: Build, folder: Path) -> tuple[int, dict[str, str], str]:
+    """dmoj.sh's self-tests of FOLDER: its status, each test's result by
+    source ("Success", "Failed"), and its last line."""
+    run = build.run("bash", dmoj_or_skip(build), folder)
+    results = dict(re.findall(r"^\tResult of test (\S+): (\w+)$", run.out, re.MULTILINE))
+    lines = run.out.strip().splitlines()
+    return run.status, results, lines[-1] if lines else run.err

@@ -16,7 +16,8 @@ input that no valid input can be, the setter's own in data/invalid_input/
 or one made from a sample, is refused. The statement may use figures
 beside it and what problemtools' page loads; pdfLaTeX's warnings are
 shown, and a second pass runs only for references. A file the format has
-no place for is named and left out of every package."""
+no place for is named and left out of every package. DMOJ's self-tests
+carry each folder's verdict and language, and DMOJ's judge passes them."""
 
 from __future__ import annotations
 
@@ -34,7 +35,7 @@ from typing import Callable, Optional
 
 import pytest
 
-from helpers import Build, copy_problem, files_under, needs, outcome
+from helpers import Build, copy_problem, dmoj_or_skip, dmoj_results, expect_dmoj_problem, files_under, needs, outcome
 
 pytestmark = needs("clean_data")
 
@@ -135,11 +136,18 @@ def hand_made_case(copy: Path, build: Build) -> None:
 def expect_hand_made_case(build: Build, out: Path) -> None:
     for package in ("legacy/between", "2025-09/between"):
         assert (out / package / "data/secret/17-tiny.in").read_text() == "1 1\n1\n2\n"
+    with zipfile.ZipFile(out / "dmoj/between/between.zip") as zipped:
+        assert zipped.read("data/secret/17-tiny.in") == b"1 1\n1\n2\n"
+    expect_dmoj_init(build, out)
     if build.pdf:
         cases = len(list(build.problem.glob("data/sample/*.in"))) + build.cases + 1
         task = (out / "cms/between/task.yaml").read_text()
         assert f"\nn_input: {cases}\n" in task, task
         assert (out / f"cms/between/input/input{cases - 1}.txt").read_text() == "1 1\n1\n2\n"
+
+
+def expect_dmoj_init(build: Build, out: Path) -> None:
+    expect_dmoj_problem(out / "legacy/between", out / "dmoj/between")
 
 
 def writes_beside(copy: Path, build: Build) -> None:
@@ -274,6 +282,7 @@ def expect_new_limits(build: Build, out: Path) -> None:
     yaml = (out / "2025-09/between/problem.yaml").read_text()
     assert "\n  time_limit: 2\n  memory: 2048\n" in yaml, yaml
     assert (out / "legacy/between/.timelimit").read_text() == "2\n"
+    expect_dmoj_init(build, out)
     if build.pdf and build.pdftotext:
         text = build.run(build.pdftotext, out / "legacy/between/problem_statement/problem.pdf", "-").out
         assert "Time limit: 2 seconds, memory limit: 2048 MiB" in text, text
@@ -343,7 +352,7 @@ EDITS = {
     "python_submissions": Edit(lambda copy, build: (
         write(copy, "submissions/accepted/sol.py", PYTHON_MODEL),
         write(copy, "submissions/wrong_answer/zero.py", "print(0)\n")), 0,
-        ("the Python submissions run with ", "wrote legacy/between/")),
+        ("the Python submissions run with ", "wrote legacy/between/"), then=expect_dmoj_init),
     "python3_extension": Edit(add("submissions/accepted/sol.py3", lambda copy: PYTHON_MODEL), 0,
                               ("the Python submissions run with ", "wrote legacy/between/")),
     # Both judges compile C++ as gnu++23.
@@ -353,7 +362,7 @@ EDITS = {
     "python_wrong_answer_that_passes": Edit(add("submissions/wrong_answer/right.py", lambda copy: PYTHON_MODEL), 1, (
         "submissions/wrong_answer/right.py passes every case and sample",), report_too=False),
     "time_limit_submission": Edit(add("submissions/time_limit_exceeded/slow.cpp", spinning(3000)), 0,
-                                  ("wrote legacy/between/",)),
+                                  ("wrote legacy/between/",), then=expect_dmoj_init),
     "time_limit_submission_that_is_fast": Edit(add("submissions/time_limit_exceeded/fast.cpp", model_copy), 1, (
         "submissions/time_limit_exceeded/fast.cpp is accepted on every case, but a submission in "
         "time_limit_exceeded/ may get only accepted or over the time limit",), report_too=False),
@@ -404,7 +413,7 @@ EDITS = {
         copy, "if (deep(1000000) != 1) return 3;")), 0, ("wrote legacy/between/",)),
     "run_time_error_submission": Edit(add("submissions/run_time_error/crash.cpp",
                                           lambda copy: "#include <cstdlib>\nint main() { std::abort(); }\n"), 0,
-                                      ("wrote legacy/between/",)),
+                                      ("wrote legacy/between/",), then=expect_dmoj_init),
     "run_time_error_submission_that_is_right": Edit(add("submissions/run_time_error/fine.cpp", model_copy), 1, (
         "submissions/run_time_error/fine.cpp is accepted on every case",), report_too=False),
     "past_the_memory_limit": Edit(add("submissions/run_time_error/hog.cpp",
@@ -492,3 +501,25 @@ def test_edited_copy(build: Build, work: Path, name: str) -> None:
         assert (work / "passes").read_text().count("run") == row.pdf_passes, "pdfLaTeX ran another number of times"
     if row.then:
         row.then(build, out)
+
+
+@pytest.mark.ctest("problem.dmoj_judge_folders")
+def test_dmoj_judge_folders(build: Build, work: Path) -> None:
+    """DMOJ's judge gives each folder's submissions the verdict that their
+    self-tests ask for: Python 3 ones too, over the time limit, and each way
+    of a run-time error (a signal, a status but 0, past the memory limit)."""
+    dmoj_or_skip(build)
+    copy = copy_problem(build, work / "problem")
+    write(copy, "submissions/accepted/sol.py", PYTHON_MODEL)
+    write(copy, "submissions/wrong_answer/zero.py", "print(0)\n")
+    write(copy, "submissions/time_limit_exceeded/slow.cpp", spinning(3000)(copy))
+    write(copy, "submissions/run_time_error/crash.cpp", "#include <cstdlib>\nint main() { std::abort(); }\n")
+    write(copy, "submissions/run_time_error/status.cpp", "int main() { return 3; }\n")
+    write(copy, "submissions/run_time_error/hog.cpp", model_with(copy, MEMORY_HOG))
+    out = work / "out"
+    made = build.make_problem("--problem", copy, build.data, out)
+    assert made.status == 0, made.err
+    expect_dmoj_init(build, out)
+    sources = [file for file in files_under(out / "dmoj/between") if file.startswith("submissions/")]
+    assert dmoj_results(build, out / "dmoj/between") == (
+        0, {source: "Success" for source in sources}, "All tests passed.")

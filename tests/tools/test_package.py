@@ -8,7 +8,9 @@ ends and each answer that of its .k.out followed by "\\n". The 2025-09 package
 holds the same parts and data/invalid_input/, with statement/ for
 problem_statement/, no PDF and no .timelimit, and a problem.yaml carrying the legacy one's facts and the time
 limit. With the PDF, a CMS task holds the samples and the cases, and the
-facts in its task.yaml."""
+facts in its task.yaml. DMOJ's problem holds the same cases in an archive,
+the submissions, and an init.yml whose self-tests DMOJ's own judge passes,
+and fails when a submission is not what its folder says."""
 
 from __future__ import annotations
 
@@ -20,8 +22,8 @@ from pathlib import Path
 
 import pytest
 
-from helpers import (THIS_BUILD, WINDOWS, Build, DataSet, expect, files_under, leftovers_beside, needs, outcome,
-                     sets_up, sha256, tree_hashes)
+from helpers import (THIS_BUILD, WINDOWS, Build, DataSet, dmoj_results, expect, expect_dmoj_problem, files_under,
+                     judged_cases, leftovers_beside, needs, outcome, sets_up, sha256, tree_hashes)
 
 PDF = "problem_statement/problem.pdf"
 INVALID = "data/invalid_input/"  # the 2025-09 format's alone
@@ -150,6 +152,19 @@ def expect_cms_task(build: Build, package: Path, cms: Path) -> None:
         "token_mode: disabled", "feedback_level: full"])
 
 
+def expect_dmoj_folder(package: Path, dmoj: Path) -> None:
+    """init.yml, the archive of the package's cases in the judges' order, the
+    same bytes under the same names, and the package's submissions."""
+    submissions = [file for file in files_under(package) if file.startswith("submissions/")]
+    assert files_under(dmoj) == sorted(["init.yml", "between.zip", *submissions])
+    assert [file for file in submissions if sha256(dmoj / file) != sha256(package / file)] == []
+    wanted = [case + end for case in judged_cases(package) for end in (".in", ".ans")]
+    with zipfile.ZipFile(dmoj / "between.zip") as zipped:
+        assert zipped.testzip() is None, "between.zip fails its CRC checks"
+        assert zipped.namelist() == wanted
+        assert [name for name in wanted if zipped.read(name) != (package / name).read_bytes()] == []
+
+
 def expect_manifest(out: Path) -> None:
     """Every file written but itself, in order, each with its SHA-256, as sha256sum checks it."""
     listed = []
@@ -173,7 +188,8 @@ def test_package(build: Build, set_name: str) -> None:
     shutil.rmtree(out, ignore_errors=True)
     expect(build.make_problem(data_set.folder, out), 0,
            "wrote legacy/between/ with between.zip (DOMjudge) and between.kpp (Kattis)",
-           "2025-09/between/ with between.zip", f"from the {data_set.name} set")
+           "2025-09/between/ with between.zip", "dmoj/between/ with between.zip (DMOJ)",
+           f"from the {data_set.name} set")
     package, current, cms = out / "legacy/between", out / "2025-09/between", out / "cms/between"
 
     expect_problem_parts(build, package)
@@ -189,6 +205,8 @@ def test_package(build: Build, set_name: str) -> None:
     if build.pdf:
         expect_cms_task(build, package, cms)
         expect_archive(out / "cms/between.zip", cms, "between")
+    expect_dmoj_folder(package, out / "dmoj/between")
+    expect_archive(out / "dmoj/between.zip", out / "dmoj/between", "between")
     expect_manifest(out)
 
     # Made again over the first, more than a second later, through another
@@ -262,3 +280,38 @@ def test_verify_catches(build: Build, work: Path) -> None:
         (copy / target).write_bytes(text)
         got[name] = outcome(build.check_package(copy), ["sound: ", says])
     assert got == {name: (0, "", []) for name in taken}
+
+
+@pytest.mark.ctest("problem.dmoj_init")
+@needs("set_package")
+def test_dmoj_init(build: Build) -> None:
+    out = build.sets[THIS_BUILD].package
+    expect_dmoj_problem(out / "legacy/between", out / "dmoj/between")
+
+
+@pytest.mark.ctest("problem.dmoj_judge")
+@pytest.mark.parametrize("set_name", [
+    pytest.param(THIS_BUILD, marks=needs("set_package"), id=THIS_BUILD),
+    pytest.param(WINDOWS, marks=needs("windows_data", "set_windows_package"), id=WINDOWS),
+])
+def test_dmoj_judge(build: Build, set_name: str) -> None:
+    """DMOJ's own judge, in its sandbox, passes every self-test of init.yml."""
+    dmoj = build.data_set(set_name).package / "dmoj/between"
+    sources = [file for file in files_under(dmoj) if file.startswith("submissions/")]
+    assert dmoj_results(build, dmoj) == (0, {source: "Success" for source in sources}, "All tests passed.")
+
+
+@pytest.mark.ctest("problem.dmoj_judge_catches")
+@needs("set_package")
+def test_dmoj_judge_catches(build: Build, work: Path) -> None:
+    """The self-tests can fail: with a wrong answer in accepted/ and the model
+    in wrong_answer/, those two fail, and only they."""
+    copy = work / "between"
+    shutil.copytree(build.sets[THIS_BUILD].package / "dmoj/between", copy)
+    swapped = ["submissions/accepted/model.cpp", "submissions/wrong_answer/no_minus_one.cpp"]
+    first, second = ((copy / file).read_bytes() for file in swapped)
+    (copy / swapped[0]).write_bytes(second)
+    (copy / swapped[1]).write_bytes(first)
+    sources = [file for file in files_under(copy) if file.startswith("submissions/")]
+    assert dmoj_results(build, copy) == (
+        2, {source: "Failed" if source in swapped else "Success" for source in sources}, "A total of 2 test(s) failed")

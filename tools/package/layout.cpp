@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "package/cms_task.h"
+#include "package/dmoj_problem.h"
 #include "package/package_2025_09.h"
 #include "package/zip_archive.h"
 
@@ -15,6 +16,7 @@ constexpr const char* kName = "between";  // the problem's short name, lowercase
 constexpr const char* kLegacy = "legacy";
 constexpr const char* kCurrent = "2025-09";
 constexpr const char* kCms = "cms";
+constexpr const char* kDmoj = "dmoj";
 
 std::vector<ZipMember> secret_data(const std::vector<DataCase>& cases) {
     std::vector<ZipMember> data;
@@ -48,17 +50,35 @@ std::vector<ZipMember> under(const std::string& prefix, std::vector<ZipMember> f
     return files;
 }
 
+using NamedCases = std::vector<std::pair<std::string, TestCase>>;
+
 // The secret cases, generated and hand-made, by name, as the judges take them.
-std::vector<TestCase> secret_by_name(const std::vector<DataCase>& cases, const std::vector<TestCase>& hand_made) {
-    std::vector<std::pair<std::string, TestCase>> named;
+NamedCases secret_by_name(const std::vector<DataCase>& cases, const std::vector<TestCase>& hand_made) {
+    NamedCases named;
     named.reserve(cases.size() + hand_made.size());
     for (const DataCase& c : cases) named.emplace_back(case_name(c.k), TestCase{"", "", c.input, c.answer + "\n"});
     for (const TestCase& c : hand_made) named.emplace_back(std::filesystem::path(c.input_file).stem().string(), c);
     std::sort(named.begin(), named.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-    std::vector<TestCase> secret;
-    secret.reserve(named.size());
-    for (auto& [name, c] : named) secret.push_back(std::move(c));
-    return secret;
+    return named;
+}
+
+// The cases alone, for the CMS task, which numbers them.
+std::vector<TestCase> unnamed(const NamedCases& named) {
+    std::vector<TestCase> cases;
+    cases.reserve(named.size());
+    for (const auto& [name, c] : named) cases.push_back(c);
+    return cases;
+}
+
+// The samples, then the secret cases, under their paths in the legacy package.
+std::vector<DmojCase> dmoj_cases(const std::vector<TestCase>& samples, const NamedCases& secret) {
+    std::vector<DmojCase> cases;
+    cases.reserve(samples.size() + secret.size());
+    for (const TestCase& c : samples)
+        cases.push_back({std::string(kSampleFolder) + "/" + std::filesystem::path(c.input_file).stem().string(),
+                         c.input, c.answer});
+    for (const auto& [name, c] : secret) cases.push_back({std::string(kSecretFolder) + "/" + name, c.input, c.answer});
+    return cases;
 }
 
 }  // namespace
@@ -85,8 +105,13 @@ std::vector<OutputFile> package_files(const ProblemFolder& problem, const Proble
     out.push_back({legacy_dir + name + ".kpp", zip_archive(under(name, legacy))});
     add_folder(out, current_dir + name, current);
     out.push_back({current_dir + name + ".zip", zip_archive(current)});
+    const NamedCases secret = secret_by_name(cases, hand_made);
+    const std::vector<ZipMember> dmoj = dmoj_problem(name, problem, facts, dmoj_cases(samples, secret));
+    const std::string dmoj_dir = std::string(kDmoj) + "/";
+    add_folder(out, dmoj_dir + name, dmoj);
+    out.push_back({dmoj_dir + name + ".zip", zip_archive(under(name, dmoj))});
     if (!pdf.empty()) {
-        const std::vector<ZipMember> task = cms_task(name, facts, samples, secret_by_name(cases, hand_made), pdf);
+        const std::vector<ZipMember> task = cms_task(name, facts, samples, unnamed(secret), pdf);
         const std::string cms_dir = std::string(kCms) + "/";
         add_folder(out, cms_dir + name, task);
         out.push_back({cms_dir + name + ".zip", zip_archive(under(name, task))});
@@ -95,7 +120,7 @@ std::vector<OutputFile> package_files(const ProblemFolder& problem, const Proble
 }
 
 bool in_output_layout(const std::string& path) {
-    const std::array<const char*, 3> folders{kLegacy, kCurrent, kCms};
+    const std::array<const char*, 4> folders{kLegacy, kCurrent, kCms, kDmoj};
     return std::any_of(folders.begin(), folders.end(),
                        [&](const char* folder) { return path.rfind(std::string(folder) + "/", 0) == 0; });
 }
@@ -103,6 +128,6 @@ bool in_output_layout(const std::string& path) {
 std::string package_summary(bool with_cms) {
     return std::string(
                "legacy/between/ with between.zip (DOMjudge) and between.kpp (Kattis), 2025-09/between/ with "
-               "between.zip") +
+               "between.zip, dmoj/between/ with between.zip (DMOJ)") +
            (with_cms ? ", and the CMS task cms/between/ with between.zip" : "");
 }

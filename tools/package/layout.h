@@ -11,6 +11,9 @@
 //   cms/between/          a CMS task (italy_yaml), made only with the PDF,
 //                         which CMS requires
 //   cms/between.zip       a zip holding the folder between/
+//   dmoj/between/         for DMOJ's judge: init.yml, the archive of the
+//                         cases between.zip, and the submissions it tests
+//   dmoj/between.zip      a zip holding the folder between/
 #pragma once
 
 #include <string>

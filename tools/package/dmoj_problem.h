@@ -1,0 +1,26 @@
+// The problem for DMOJ's judge: init.yml, the archive of cases that it
+// names, and the submissions that its self-tests (`tests:`) judge.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "input/problem_facts.h"
+#include "input/problem_folder.h"
+#include "package/zip_archive.h"
+
+// One case of the archive, under its path in the legacy package without the
+// extension: "data/sample/1", "data/secret/01".
+struct DmojCase {
+    std::string path;
+    std::string input;
+    std::string answer;
+};
+
+// The problem's folder for DMOJ, `cases` in the judges' order: init.yml, the
+// archive `name`.zip and the problem's submissions, at the package's paths.
+// The cases form one batch, so that any case failed fails the problem, and
+// each submission's self-test asks for its folder's verdict on some case.
+// DMOJ keeps the limits in the site's settings; the self-tests carry them.
+std::vector<ZipMember> dmoj_problem(const std::string& name, const ProblemFolder& problem, const ProblemFacts& facts,
+                                    const std::vector<DmojCase>& cases);
