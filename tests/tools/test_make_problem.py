@@ -1,7 +1,8 @@
 """make_problem run at the same time into one place, on a problem's folder
 holding what an editor leaves there or a folder it cannot read, under a
 limit on open files, on file size or on the address space, into a full
-disk, and without a working pdfLaTeX, or with one that writes no PDF."""
+disk, with a statement that makes TeX write without end, and without a
+working pdfLaTeX, or with one that writes no PDF."""
 
 from __future__ import annotations
 
@@ -203,3 +204,25 @@ def test_full_disk(build: Build, work: Path, earlier: bool) -> None:
            "no package written")
     assert (work / "after").read_text() == (work / "before").read_text()
     assert (work / "left").read_text().split() == (["filler", "out"] if earlier else ["filler"])
+
+
+@pytest.mark.ctest("problem.tex_limits")
+@pytest.mark.parametrize("fixture,file", [
+    pytest.param(r"\def\x{\wlog{" + "x" * 70 + r"}\x}\x", "statement.log", id="log"),
+    pytest.param(r"\newwrite\junk\immediate\openout\junk=junk.txt"
+                 r"\def\y{\immediate\write\junk{" + "x" * 70 + r"}\y}\y", "junk.txt", id="openout"),
+])
+def test_tex_limits(build: Build, work: Path, fixture: str, file: str) -> None:
+    """A statement that makes TeX write without end is stopped at the cap on
+    each file TeX writes, and that is what is named, within seconds, not
+    after a minute and gigabytes."""
+    if not build.pdf:
+        pytest.skip("pdflatex is not installed (Debian: apt-get install texlive-latex-base)")
+    copy = copy_problem(build, work / "problem")
+    with open(copy / "problem_statement/problem.en.tex", "a") as statement:
+        statement.write(fixture + "\n")
+    out = work / "out"
+    run = build.make_problem("--problem", copy, build.data, out)
+    expect(run, 2, "problem_statement/problem.en.tex makes ", f" write more than 67108864 bytes into {file}, "
+           "the most that make_problem lets it write into a file", "no package written")
+    assert not out.exists(), "make_problem wrote its output"
