@@ -1,13 +1,17 @@
 """make_problem run at the same time into one place, on a problem's folder
 holding what an editor leaves there or a folder it cannot read, under a
 limit on open files, on file size or on the address space, into a full
-disk, with a statement that makes TeX write without end, and without a
-working pdfLaTeX, or with one that writes no PDF."""
+disk, with a statement that makes TeX write without end, stopped and
+resumed as a job, and without a working pdfLaTeX, or with one that writes
+no PDF."""
 
 from __future__ import annotations
 
 import os
 import re
+import signal
+import subprocess
+import time
 from pathlib import Path
 
 import pytest
@@ -226,3 +230,45 @@ def test_tex_limits(build: Build, work: Path, fixture: str, file: str) -> None:
     expect(run, 2, "problem_statement/problem.en.tex makes ", f" write more than 67108864 bytes into {file}, "
            "the most that make_problem lets it write into a file", "no package written")
     assert not out.exists(), "make_problem wrote its output"
+
+
+def running(program: str) -> bool:
+    """Whether a process runs whose argv[0] ends with PROGRAM."""
+    for entry in Path("/proc").iterdir():
+        try:
+            argv0 = (entry / "cmdline").read_bytes().split(b"\0")[0]
+        except OSError:
+            continue
+        if argv0.endswith(program.encode()):
+            return True
+    return False
+
+
+@pytest.mark.ctest("problem.stopped_job")
+@pytest.mark.parametrize("stop", [signal.SIGTSTP, signal.SIGSTOP], ids=["SIGTSTP", "SIGSTOP"])
+def test_stopped_job(build: Build, work: Path, stop: signal.Signals) -> None:
+    """make_problem stopped as a job (Ctrl-Z, or SIGSTOP to its process
+    group) for longer than BAPCtools' wall time limit of 2 s, while an
+    accepted submission that sleeps 0.8 s runs, and then resumed, does not
+    blame the submission for the time it was stopped."""
+    copy = copy_problem(build, work / "problem")
+    model = (copy / "submissions/accepted/model.cpp").read_text()
+    assert "int main() {" in model, "the model changed; update this test"
+    (copy / "submissions/accepted/paused_sleeper.cpp").write_text("#include <chrono>\n#include <thread>\n" + model.replace(
+        "int main() {", "int main() {\n    std::this_thread::sleep_for(std::chrono::milliseconds(800));", 1))
+    tool = subprocess.Popen([str(build.tools["make_problem"]), "--problem", str(copy), str(build.data),
+                             str(work / "out")], env=build.env(), stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
+                            stderr=subprocess.PIPE, text=True, errors="backslashreplace", process_group=0)
+    try:
+        deadline = time.monotonic() + 120
+        while not running("/submissions/accepted/paused_sleeper"):
+            assert tool.poll() is None and time.monotonic() < deadline, "the sleeping submission never ran"
+            time.sleep(0.01)
+        os.killpg(tool.pid, stop)
+        time.sleep(3)
+        os.killpg(tool.pid, signal.SIGCONT)
+        out, err = tool.communicate(timeout=300)
+    finally:
+        tool.kill()
+        tool.wait()
+    expect(Run(tool.returncode, out, err), 0, "wrote legacy/between/")

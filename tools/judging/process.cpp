@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <cstdint>
@@ -436,6 +437,14 @@ struct Exchange {
     }
 };
 
+// How many SIGCONTs the tool has had: each one resumed it from a stop
+// (Ctrl-Z, SIGSTOP), during which its programs' wall time ran on.
+std::atomic<unsigned> continued{0};
+
+void count_continue(int /*signal*/) {
+    continued.fetch_add(1, std::memory_order_relaxed);
+}
+
 // The first line of `said` that holds one of `words`, shown for a message
 // after ": ", or empty if none does.
 std::string line_with(const std::string& said, std::initializer_list<const char*> words) {
@@ -576,10 +585,23 @@ std::string ProgramRun::how_it_ended() const {
 }
 
 ProgramRun run_program(const Command& command, const std::string& input, const RunLimits& limits) {
-    static std::once_flag ignore_sigpipe;
-    std::call_once(ignore_sigpipe, [] { signal(SIGPIPE, SIG_IGN); });  // a program that reads no input is no fault
-    ProgramRun run = run_once(command, input, limits);
-    const std::string cause = inherited_cause(run, limits);
-    if (!cause.empty()) throw ToolFault(command.argv[0] + " fails (" + run.how_it_ended() + ") under " + cause);
-    return run;
+    static std::once_flag handlers;
+    std::call_once(handlers, [] {
+        signal(SIGPIPE, SIG_IGN);  // a program that reads no input is no fault
+        struct sigaction on_continue {};
+        on_continue.sa_handler = count_continue;
+        on_continue.sa_flags = SA_RESTART;
+        sigaction(SIGCONT, &on_continue, nullptr);
+    });
+    // A run during which the tool was stopped is run again: its wall time
+    // holds the stop, and its program may have waited for the tool meanwhile.
+    constexpr int kMostRuns = 10;
+    for (int runs = 1;; ++runs) {
+        const unsigned before = continued.load();
+        ProgramRun run = run_once(command, input, limits);
+        if (continued.load() != before && runs < kMostRuns) continue;
+        const std::string cause = inherited_cause(run, limits);
+        if (!cause.empty()) throw ToolFault(command.argv[0] + " fails (" + run.how_it_ended() + ") under " + cause);
+        return run;
+    }
 }

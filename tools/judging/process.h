@@ -70,8 +70,9 @@ struct Command {
 // it in PATH, or empty; a name with a slash is taken from the current folder.
 std::string find_program(const std::string& name);
 
-// Runs `command` with `input` on its standard input. Throws ToolFault if it
-// cannot be started, or if it failed for a limit of the
+// Runs `command` with `input` on its standard input, again if the tool was
+// stopped meanwhile (Ctrl-Z), whose stop no wall time should hold. Throws
+// ToolFault if it cannot be started, or if it failed for a limit of the
 // tool's own that it inherits below the one it is given, or in place of none
 // (a file size limit that SIGXFSZ or its words tell of, an address space
 // limit where it ran out of memory), which says that limit.
