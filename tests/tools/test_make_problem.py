@@ -232,14 +232,22 @@ def test_tex_limits(build: Build, work: Path, fixture: str, file: str) -> None:
     assert not out.exists(), "make_problem wrote its output"
 
 
-def running(program: str) -> bool:
-    """Whether a process runs whose argv[0] ends with PROGRAM."""
+def parent(pid: str) -> str:
+    """The parent of process PID, or "" once it has ended."""
+    try:
+        return Path(f"/proc/{pid}/stat").read_text().rpartition(")")[2].split()[1]
+    except (OSError, IndexError):
+        return ""
+
+
+def running(program: str, tool: int) -> bool:
+    """Whether TOOL runs a program whose argv[0] ends with PROGRAM (through its supervisor)."""
     for entry in Path("/proc").iterdir():
         try:
             argv0 = (entry / "cmdline").read_bytes().split(b"\0")[0]
         except OSError:
             continue
-        if argv0.endswith(program.encode()):
+        if argv0.endswith(program.encode()) and parent(parent(entry.name)) == str(tool):
             return True
     return False
 
@@ -261,7 +269,7 @@ def test_stopped_job(build: Build, work: Path, stop: signal.Signals) -> None:
                             stderr=subprocess.PIPE, text=True, errors="backslashreplace", process_group=0)
     try:
         deadline = time.monotonic() + 120
-        while not running("/submissions/accepted/paused_sleeper"):
+        while not running("/submissions/accepted/paused_sleeper", tool.pid):
             assert tool.poll() is None and time.monotonic() < deadline, "the sleeping submission never ran"
             time.sleep(0.01)
         os.killpg(tool.pid, stop)
