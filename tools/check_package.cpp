@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "common/exit_status.h"
+#include "common/file_io.h"
 #include "input/problem_facts.h"
 #include "input/problem_folder.h"
 #include "judging/folder_rules.h"
@@ -78,6 +79,7 @@ int check(const std::string& dir) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    report_file_size_overruns();
     if (argc != 2) {
         std::fputs("usage: check_package PACKAGE_DIR\n", stderr);
         return kStatusToolFault;
@@ -85,7 +87,7 @@ int main(int argc, char** argv) {
     try {
         return check(argv[1]);
     } catch (const std::exception& e) {
-        say(e.what());
+        say(fault_message(e));
         return kStatusToolFault;
     }
 }

@@ -18,6 +18,7 @@
 
 #include "common/command_line.h"
 #include "common/exit_status.h"
+#include "common/file_io.h"
 #include "input/data_set.h"
 #include "input/problem_facts.h"
 #include "input/problem_folder.h"
@@ -104,6 +105,7 @@ int report(const std::string& problem_dir, const std::string& dir) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    report_file_size_overruns();
     ToolArgs args;
     if (!parse_args(argc, argv, 1, kUsage, args)) return kStatusToolFault;
     try {
@@ -112,7 +114,7 @@ int main(int argc, char** argv) {
         say(e.what());
         return kStatusDataFault;
     } catch (const std::exception& e) {
-        say(e.what());
+        say(fault_message(e));
         return kStatusToolFault;
     }
 }

@@ -24,6 +24,7 @@
 
 #include "common/command_line.h"
 #include "common/exit_status.h"
+#include "common/file_io.h"
 #include "input/data_set.h"
 #include "input/problem_facts.h"
 #include "input/problem_folder.h"
@@ -144,6 +145,7 @@ int make_problem(const std::string& problem_dir, const std::string& data_dir, co
 }  // namespace
 
 int main(int argc, char** argv) {
+    report_file_size_overruns();
     ToolArgs args;
     if (!parse_args(argc, argv, 2, kUsage, args)) return kStatusToolFault;
     try {
@@ -153,7 +155,7 @@ int main(int argc, char** argv) {
         say("no package written");
         return kStatusDataFault;
     } catch (const std::exception& e) {
-        say(e.what());
+        say(fault_message(e));
         say("no package written");
         return kStatusToolFault;
     }

@@ -1,17 +1,22 @@
 """make_problem run at the same time into one place, on a problem's folder
 holding what an editor leaves there or a folder it cannot read, under a
-limit on open files, and without a working pdfLaTeX, or with one that writes
+limit on open files, on file size or on the address space, into a full
+disk, with a statement that makes TeX write without end, stopped and
+resumed as a job, and without a working pdfLaTeX, or with one that writes
 no PDF."""
 
 from __future__ import annotations
 
 import os
 import re
+import signal
+import subprocess
+import time
 from pathlib import Path
 
 import pytest
 
-from helpers import Build, copy_problem, expect, leftovers_beside, needs, program_or_skip, tree_hashes
+from helpers import Build, Run, copy_problem, expect, leftovers_beside, needs, program_or_skip, tree_hashes
 
 pytestmark = needs("clean_data")
 
@@ -130,3 +135,148 @@ def test_descriptor_limit(build: Build, work: Path, descriptors: int) -> None:
         assert run.status == 2, f"{tool}: {run.err}"
         assert "Too many open files" in run.err and "Remove what is listed" not in run.err, f"{tool}: {run.err}"
     assert tree_hashes(out) == before
+
+
+# Words that blame the data, a source or the statement, which no limit of the tool's may bring.
+BLAME = ("does not compile", "does not render", "does not work", "no statement PDF")
+
+
+def expect_limit_named(run: Run, named: str, out: Path) -> None:
+    """Status 2, naming the limit, blaming nothing else, and no output written."""
+    expect(run, 2, named, "no package written")
+    assert [words for words in BLAME if words in run.err] == [], run.err
+    assert not out.exists(), "make_problem wrote its output"
+
+
+@pytest.mark.ctest("problem.file_size_limit")
+@pytest.mark.parametrize("limit", [1000, 10000, 40000, 90000])
+def test_file_size_limit(build: Build, work: Path, limit: int) -> None:
+    """Under a limit on the size of a file (limits that stop, in turn, the
+    copy of a source in TMPDIR, a compile, pdfLaTeX and a file of the
+    package), make_problem is never killed by SIGXFSZ without a word: the
+    write that failed, or the program that inherits the limit, is named
+    with the limit."""
+    out = work / "out"
+    run = build.run(program_or_skip("prlimit"), f"--fsize={limit}", build.tools["make_problem"], build.data, out)
+    expect_limit_named(run, f"file size limit (RLIMIT_FSIZE) of {limit} bytes", out)
+
+
+@pytest.mark.ctest("problem.address_space_limit")
+@pytest.mark.parametrize("limit", [20_000_000, 35_000_000, 60_000_000])
+def test_address_space_limit(build: Build, work: Path, limit: int) -> None:
+    """Under a limit on the address space too low for a thread, a compiler or
+    pdfLaTeX, the limit is named with what it stopped, never a bare
+    "Resource temporarily unavailable" nor a fault of a source."""
+    out = work / "out"
+    run = build.run(program_or_skip("prlimit"), f"--as={limit}", build.tools["make_problem"], build.data, out)
+    expect_limit_named(run, f"address space limit (RLIMIT_AS) of {limit} bytes", out)
+
+
+# Runs make_problem in a mount namespace of its own, on a tmpfs with all but
+# 64 KiB of it filled, over an earlier output if EARLIER is set; what it
+# leaves is listed for the test to read.
+FULL_DISK = r"""
+mount -t tmpfs -o size=8m tmpfs "$DISK" || exit 99
+[ -z "$EARLIER" ] || "$MP" "$DATA" "$DISK/out" 2>/dev/null || exit 98
+tree() { (cd "$DISK/out" 2>/dev/null && find . -type f -exec sha256sum {} + | sort); }
+tree > "$WORK/before"
+head -c $(($(stat -f -c '%a * %S' "$DISK") - 65536)) /dev/zero > "$DISK/filler"
+"$MP" "$DATA" "$DISK/out" 2> "$WORK/err"
+echo $? > "$WORK/status"
+tree > "$WORK/after"
+ls -A "$DISK" > "$WORK/left"
+"""
+
+
+@pytest.mark.ctest("problem.full_disk")
+@pytest.mark.parametrize("earlier", [pytest.param(False, id="empty_out_dir"),
+                                     pytest.param(True, id="over_earlier_output")])
+def test_full_disk(build: Build, work: Path, earlier: bool) -> None:
+    """A full file system under OUT_DIR is named, with the file being
+    written, status 2; an earlier output stays as it was, and no staging
+    folder is left."""
+    disk = work / "disk"
+    disk.mkdir()
+    env = {"DISK": str(disk), "WORK": str(work), "MP": str(build.tools["make_problem"]), "DATA": str(build.data),
+           "EARLIER": "1" if earlier else ""}
+    ran = build.run("unshare", "--user", "--map-root-user", "--mount", "sh", "-c", FULL_DISK, env=env)
+    if ran.status == 99:
+        pytest.skip(f"a tmpfs cannot be mounted in a namespace of the test's own here: {ran.err.strip()}")
+    assert ran.status == 0, ran.err
+    run = Run(int((work / "status").read_text()), "", (work / "err").read_text())
+    expect(run, 2, "of the new output (staged in ", "No space left on device: its file system is full",
+           "no package written")
+    assert (work / "after").read_text() == (work / "before").read_text()
+    assert (work / "left").read_text().split() == (["filler", "out"] if earlier else ["filler"])
+
+
+@pytest.mark.ctest("problem.tex_limits")
+@pytest.mark.parametrize("fixture,file", [
+    pytest.param(r"\def\x{\wlog{" + "x" * 70 + r"}\x}\x", "statement.log", id="log"),
+    pytest.param(r"\newwrite\junk\immediate\openout\junk=junk.txt"
+                 r"\def\y{\immediate\write\junk{" + "x" * 70 + r"}\y}\y", "junk.txt", id="openout"),
+])
+def test_tex_limits(build: Build, work: Path, fixture: str, file: str) -> None:
+    """A statement that makes TeX write without end is stopped at the cap on
+    each file TeX writes, and that is what is named, within seconds, not
+    after a minute and gigabytes."""
+    if not build.pdf:
+        pytest.skip("pdflatex is not installed (Debian: apt-get install texlive-latex-base)")
+    copy = copy_problem(build, work / "problem")
+    with open(copy / "problem_statement/problem.en.tex", "a") as statement:
+        statement.write(fixture + "\n")
+    out = work / "out"
+    run = build.make_problem("--problem", copy, build.data, out)
+    expect(run, 2, "problem_statement/problem.en.tex makes ", f" write more than 67108864 bytes into {file}, "
+           "the most that make_problem lets it write into a file", "no package written")
+    assert not out.exists(), "make_problem wrote its output"
+
+
+def parent(pid: str) -> str:
+    """The parent of process PID, or "" once it has ended."""
+    try:
+        return Path(f"/proc/{pid}/stat").read_text().rpartition(")")[2].split()[1]
+    except (OSError, IndexError):
+        return ""
+
+
+def running(program: str, tool: int) -> bool:
+    """Whether TOOL runs a program whose argv[0] ends with PROGRAM (through its supervisor)."""
+    for entry in Path("/proc").iterdir():
+        try:
+            argv0 = (entry / "cmdline").read_bytes().split(b"\0")[0]
+        except OSError:
+            continue
+        if argv0.endswith(program.encode()) and parent(parent(entry.name)) == str(tool):
+            return True
+    return False
+
+
+@pytest.mark.ctest("problem.stopped_job")
+@pytest.mark.parametrize("stop", [signal.SIGTSTP, signal.SIGSTOP], ids=["SIGTSTP", "SIGSTOP"])
+def test_stopped_job(build: Build, work: Path, stop: signal.Signals) -> None:
+    """make_problem stopped as a job (Ctrl-Z, or SIGSTOP to its process
+    group) for longer than BAPCtools' wall time limit of 2 s, while an
+    accepted submission that sleeps 0.8 s runs, and then resumed, does not
+    blame the submission for the time it was stopped."""
+    copy = copy_problem(build, work / "problem")
+    model = (copy / "submissions/accepted/model.cpp").read_text()
+    assert "int main() {" in model, "the model changed; update this test"
+    (copy / "submissions/accepted/paused_sleeper.cpp").write_text("#include <chrono>\n#include <thread>\n" + model.replace(
+        "int main() {", "int main() {\n    std::this_thread::sleep_for(std::chrono::milliseconds(800));", 1))
+    tool = subprocess.Popen([str(build.tools["make_problem"]), "--problem", str(copy), str(build.data),
+                             str(work / "out")], env=build.env(), stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
+                            stderr=subprocess.PIPE, text=True, errors="backslashreplace", process_group=0)
+    try:
+        deadline = time.monotonic() + 120
+        while not running("/submissions/accepted/paused_sleeper", tool.pid):
+            assert tool.poll() is None and time.monotonic() < deadline, "the sleeping submission never ran"
+            time.sleep(0.01)
+        os.killpg(tool.pid, stop)
+        time.sleep(3)
+        os.killpg(tool.pid, signal.SIGCONT)
+        out, err = tool.communicate(timeout=300)
+    finally:
+        tool.kill()
+        tool.wait()
+    expect(Run(tool.returncode, out, err), 0, "wrote legacy/between/")

@@ -21,14 +21,17 @@
 #include <future>
 #include <iterator>
 #include <map>
+#include <new>
 #include <optional>
 #include <sstream>
 #include <string>
+#include <system_error>
 #include <thread>
 #include <tuple>
 #include <vector>
 
 #include "common/exit_status.h"
+#include "common/file_io.h"
 #include "common/sha256.h"
 #include "common/text.h"
 #include "input/data_set.h"
@@ -108,6 +111,36 @@ TEST(Shown, TellsEachByteThatDoesNotPrint) {
     EXPECT_EQ(shown("a\r\n\tb"), "a\\r\\n\\tb");
     EXPECT_EQ(shown(std::string("\x00\x7f\xc3\xa9", 4)), "\\x00\\x7f\\xc3\\xa9");
     EXPECT_EQ(shown(std::string(61, 'x')), std::string(60, 'x') + "...");
+}
+
+// This process's address space, in bytes, from /proc/self/status.
+rlim_t address_space() {
+    std::ifstream status("/proc/self/status");
+    constexpr rlim_t kKiB = 1024;
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("VmSize:", 0) == 0) return std::stoull(line.substr(std::strlen("VmSize:"))) * kKiB;
+    return 0;
+}
+
+// A failed allocation or thread start that reaches a tool's main names the
+// address space limit, where there is one, and is told as it is where not.
+TEST(FaultMessage, NamesTheAddressSpaceLimit) {
+    rlimit own{};
+    ASSERT_EQ(getrlimit(RLIMIT_AS, &own), 0);
+    const std::system_error no_thread(std::make_error_code(std::errc::resource_unavailable_try_again));
+    if (own.rlim_cur == RLIM_INFINITY) {
+        EXPECT_EQ(fault_message(std::bad_alloc()), "out of memory (std::bad_alloc)");
+        EXPECT_EQ(fault_message(no_thread), no_thread.what());
+    }
+    // Far above what this process uses, so that nothing else fails meanwhile.
+    const rlimit limited{std::min(own.rlim_max, address_space() + (rlim_t{1} << 40U)), own.rlim_max};
+    ASSERT_EQ(setrlimit(RLIMIT_AS, &limited), 0) << std::strerror(errno);
+    const std::string limit =
+        ", under this process's address space limit (RLIMIT_AS) of " + std::to_string(limited.rlim_cur) + " bytes";
+    EXPECT_EQ(fault_message(std::bad_alloc()), "out of memory (std::bad_alloc)" + limit);
+    EXPECT_EQ(fault_message(no_thread), no_thread.what() + limit);
+    EXPECT_EQ(fault_message(ToolFault("a fault")), "a fault");
+    ASSERT_EQ(setrlimit(RLIMIT_AS, &own), 0) << std::strerror(errno);
 }
 
 TEST(Sha256, MatchesTheStandardsVectors) {
@@ -576,6 +609,35 @@ TEST_F(Scratch, EachRunWritesInItsOwnFolderUpToTheFileLimit) {
         }
         EXPECT_EQ(fs::file_size(base_ / std::to_string(i) / "out"), rows[i].file_size);
     }
+}
+
+// Whatever the tool ignores or blocks (it ignores SIGPIPE and SIGXFSZ, and
+// its caller may have ignored SIGHUP, as nohup does, or blocked a signal),
+// its program starts with every signal's default and none blocked, as a
+// judge starts it: a write past its file limit kills it.
+TEST_F(Scratch, AProgramStartsWithEverySignalsDefaultAndNoneBlocked) {
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    struct sigaction hup {};
+    struct sigaction xfsz {};
+    sigaction(SIGHUP, &ignore, &hup);
+    sigaction(SIGXFSZ, &ignore, &xfsz);
+    sigset_t usr1{};
+    sigset_t mask{};
+    sigemptyset(&usr1);
+    sigaddset(&usr1, SIGUSR1);
+    pthread_sigmask(SIG_BLOCK, &usr1, &mask);
+    const ProgramRun status = shell("exec grep -E '^Sig(Blk|Ign):' /proc/self/status");
+    RunLimits limits = kShellLimits;
+    limits.file_bytes = 1000;
+    const ProgramRun over = shell("exec head -c 1001 /dev/zero >out", limits, base_.string());
+    pthread_sigmask(SIG_SETMASK, &mask, nullptr);
+    sigaction(SIGXFSZ, &xfsz, nullptr);
+    sigaction(SIGHUP, &hup, nullptr);
+
+    EXPECT_EQ(status.out, "SigBlk:\t0000000000000000\nSigIgn:\t0000000000000000\n") << status.err;
+    EXPECT_EQ(over.end, ProgramRun::End::signalled) << over.how_it_ended();
+    EXPECT_EQ(over.signal, SIGXFSZ);
 }
 
 // A program that failed in the folder is blamed on TMPDIR when its words say

@@ -1,10 +1,14 @@
 #include "common/file_io.h"
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
+#include <new>
+#include <system_error>
 #include <utility>
 
 #include "common/exit_status.h"
@@ -14,9 +18,49 @@ bool out_of_resources(int error) {
 }
 
 void limited(const std::string& shown, int error) {
-    throw ToolFault(with_reason(shown + ": cannot be opened, for a limit of this process or of the system, not for "
-                                        "anything about the file",
-                                error));
+    throw ToolFault(with_cause(shown + ": cannot be opened, for a limit of this process or of the system, not for "
+                                       "anything about the file",
+                               error));
+}
+
+std::string own_limit(int resource) {
+    rlimit limit{};
+    if (getrlimit(resource, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return "";
+    const char* name = resource == RLIMIT_FSIZE ? "file size limit (RLIMIT_FSIZE)" : "address space limit (RLIMIT_AS)";
+    return std::string("this process's ") + name + " of " + std::to_string(limit.rlim_cur) + " bytes";
+}
+
+namespace {
+
+// What with_cause adds to the system's reason for `error`.
+std::string cause_of(int error) {
+    if (error == ENOSPC) return ": its file system is full";
+    if (error == EDQUOT) return ": the quota on its file system is used up";
+    const bool file_size = error == EFBIG;
+    if (!file_size && error != ENOMEM && error != EAGAIN) return "";
+    const std::string limit = own_limit(file_size ? RLIMIT_FSIZE : RLIMIT_AS);
+    if (limit.empty()) return "";
+    return (file_size ? ", past " : ", under ") + limit;
+}
+
+}  // namespace
+
+std::string with_cause(const std::string& what, int error) {
+    return with_reason(what, error) + cause_of(error);
+}
+
+void report_file_size_overruns() {
+    signal(SIGXFSZ, SIG_IGN);
+}
+
+std::string fault_message(const std::exception& fault) {
+    if (dynamic_cast<const std::bad_alloc*>(&fault) != nullptr)
+        return std::string("out of memory (") + fault.what() + ")" + cause_of(ENOMEM);
+    const auto* system = dynamic_cast<const std::system_error*>(&fault);
+    if (system != nullptr &&
+        (system->code().category() == std::generic_category() || system->code().category() == std::system_category()))
+        return fault.what() + cause_of(system->code().value());
+    return fault.what();
 }
 
 template <typename Fault>
@@ -107,7 +151,7 @@ std::string read_whole_file(int folder, const std::string& path, std::size_t cap
 
 void write_new_file(const std::string& path, const std::string& bytes, const std::string& shown) {
     const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);  // NOLINT: the umask applies
-    if (fd == -1) throw ToolFault(with_reason("cannot write " + shown, errno));
+    if (fd == -1) throw ToolFault(with_cause("cannot write " + shown, errno));
     std::size_t done = 0;
     while (done < bytes.size()) {
         const ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
@@ -115,9 +159,9 @@ void write_new_file(const std::string& path, const std::string& bytes, const std
         if (n < 0) {
             const int error = errno;
             close(fd);
-            throw ToolFault(with_reason("cannot write " + shown, error));
+            throw ToolFault(with_cause("cannot write " + shown, error));
         }
         done += static_cast<std::size_t>(n);
     }
-    if (close(fd) != 0) throw ToolFault(with_reason("cannot write " + shown, errno));
+    if (close(fd) != 0) throw ToolFault(with_cause("cannot write " + shown, errno));
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <exception>
 #include <string>
 #include <utility>
 
@@ -12,6 +13,26 @@
 // ToolFault that says so of the file `shown`.
 bool out_of_resources(int error);
 [[noreturn]] void limited(const std::string& shown, int error);
+
+// This process's own limit on `resource` (RLIMIT_FSIZE or RLIMIT_AS), as a
+// message names it: "this process's file size limit (RLIMIT_FSIZE) of 10000
+// bytes"; empty where there is none.
+std::string own_limit(int resource);
+
+// "<what>: <the system's reason for `error`>", and what that means where it
+// is a limit of this process or a full file system: EFBIG the file size
+// limit, ENOMEM and EAGAIN the address space limit (where there is one),
+// ENOSPC and EDQUOT the file system.
+std::string with_cause(const std::string& what, int error);
+
+// Makes a write past the file size limit fail with EFBIG, which is reported
+// with the file, where SIGXFSZ would kill the tool without a word. The
+// programs that the tools run get the signal's default again.
+void report_file_size_overruns();
+
+// A fault that escaped to a tool's main, for its message: a failed
+// allocation or thread start names the address space limit, if there is one.
+std::string fault_message(const std::exception& fault);
 
 // A folder held open, so that every file is read from the same one whatever
 // happens to its path meanwhile.
@@ -57,5 +78,5 @@ std::string read_whole_file(int folder, const std::string& path, std::size_t cap
 
 // Writes `bytes` as a new file at `path`, which must not exist yet; the close
 // is checked too, where a full disk may show first. `shown` names the file in
-// a message. Throws ToolFault.
+// a message, with_cause's why. Throws ToolFault.
 void write_new_file(const std::string& path, const std::string& bytes, const std::string& shown);

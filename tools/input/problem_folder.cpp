@@ -123,7 +123,7 @@ ProblemFolder read_problem_folder(const std::string& given) {
     if (!fs::is_directory(status))
         throw ToolFault(root + ": not the problem's folder (it must be a folder, not a link or a file)");
     auto entry = fs::recursive_directory_iterator(root, error);
-    if (error) throw ToolFault(root + ": cannot be read: " + error.message());
+    if (error) throw ToolFault(with_cause(root + ": cannot be read", error.value()));
     // A step that fails (a folder that cannot be read) ends the walk with an
     // error, which names the last entry reached, the folder it could not enter.
     std::string reached = root;
@@ -152,7 +152,7 @@ ProblemFolder read_problem_folder(const std::string& given) {
             folder.files.push_back({relative, read_whole_file(AT_FDCWD, path.string(), kProblemFileCap)});
         }
     }
-    if (error) throw ToolFault(reached + ": cannot be read: " + error.message());
+    if (error) throw ToolFault(with_cause(reached + ": cannot be read", error.value()));
     std::sort(folder.files.begin(), folder.files.end(),
               [](const ProblemFile& a, const ProblemFile& b) { return a.path < b.path; });
     std::sort(folder.left_out.begin(), folder.left_out.end());

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <cstdint>
@@ -16,11 +17,14 @@
 #include <cstring>
 #include <ctime>
 #include <filesystem>
+#include <initializer_list>
 #include <mutex>
 #include <sstream>
 #include <system_error>
 
 #include "common/exit_status.h"
+#include "common/file_io.h"
+#include "common/text.h"
 
 extern char** environ;  // NOLINT(readability-redundant-declaration): POSIX declares it nowhere
 
@@ -256,6 +260,14 @@ void report_end(pid_t program, const ChildLimits& limits, Report& report) {
     sigset_t mask{};
     sigfillset(&all);
     sigprocmask(SIG_SETMASK, &all, &mask);
+    // The program starts with every signal's default, as a judge starts it:
+    // the tool ignores SIGPIPE and SIGXFSZ, and its caller may have ignored
+    // others, which exec would keep. (SIGTERM's handler is this process's;
+    // the child resets it.)
+    struct sigaction by_default {};
+    by_default.sa_handler = SIG_DFL;
+    for (int s = 1; s < NSIG; ++s)
+        if (s != SIGTERM && s != SIGKILL && s != SIGSTOP) sigaction(s, &by_default, nullptr);
     volatile int start_error = 0;  // written by the child, which borrows this memory until it execs
     volatile int start_step = exec_step;
     // NOLINTNEXTLINE(bugprone-unsafe-functions,cert-msc24-c,cert-msc33-c,clang-analyzer-security.insecureAPI.vfork)
@@ -265,9 +277,9 @@ void report_end(pid_t program, const ChildLimits& limits, Report& report) {
         // execs, which POSIX leaves undefined, as the lint says.
         prctl(PR_SET_PDEATHSIG, SIGKILL);  // NOLINT(clang-analyzer-unix.Vfork)
         signal(SIGTERM, SIG_DFL);
-        signal(SIGPIPE, SIG_DFL);  // the tool ignores it, and exec would keep that
-        signal(SIGXFSZ, SIG_DFL);  // as SIGPIPE, should the tool's caller have ignored it
-        sigprocmask(SIG_SETMASK, &mask, nullptr);
+        sigset_t none{};
+        sigemptyset(&none);
+        sigprocmask(SIG_SETMASK, &none, nullptr);  // nor any blocked that its caller blocked
         // The limits last: past a limit on the address space, which this
         // borrowed one of the tool is far over, nothing can be mapped.
         if (*cwd != '\0' && chdir(cwd) == -1) {
@@ -425,6 +437,118 @@ struct Exchange {
     }
 };
 
+// How many SIGCONTs the tool has had: each one resumed it from a stop
+// (Ctrl-Z, SIGSTOP), during which its programs' wall time ran on.
+std::atomic<unsigned> continued{0};
+
+void count_continue(int /*signal*/) {
+    continued.fetch_add(1, std::memory_order_relaxed);
+}
+
+// The first line of `said` that holds one of `words`, shown for a message
+// after ": ", or empty if none does.
+std::string line_with(const std::string& said, std::initializer_list<const char*> words) {
+    std::istringstream lines(said);
+    for (std::string line; std::getline(lines, line);)
+        for (const char* word : words)
+            if (line.find(word) != std::string::npos) return ": " + shown(trimmed(line));
+    return "";
+}
+
+// A limit of the program's, of this process's own where it inherits it.
+struct InheritedLimit {
+    int resource;
+    std::size_t given;  // 0: none, so that it has this process's own
+    const char* name;
+};
+
+// "this process's file size limit (RLIMIT_FSIZE) of 1000 bytes, which it
+// inherits", where this process's own limit holds the program below what it
+// is given (or it is given none), else empty.
+std::string below_given(const InheritedLimit& limit) {
+    rlimit own{};
+    if (getrlimit(limit.resource, &own) != 0) return "";
+    const rlim_t had = limit.given == 0 ? own.rlim_cur : std::min<rlim_t>(limit.given, own.rlim_max);
+    if (had == RLIM_INFINITY || (limit.given != 0 && had >= limit.given)) return "";
+    const std::string how =
+        limit.given == 0 ? "it inherits" : "holds it below the " + std::to_string(limit.given) + " bytes it is given";
+    return std::string("this process's ") + limit.name + " of " + std::to_string(had) + " bytes, which " + how;
+}
+
+// Why `run`, which failed, failed for a limit of this process's that the
+// program inherited, lower than the one it is given or in place of none, or
+// empty: the file size limit where SIGXFSZ killed it or its words tell of
+// it, the address space limit where its words tell of memory run out.
+std::string inherited_cause(const ProgramRun& run, const RunLimits& limits) {
+    const bool signalled = run.end == ProgramRun::End::signalled;
+    const bool failed = signalled || (run.end == ProgramRun::End::exited && run.exit_status != 0);
+    if (!failed) return "";
+    const std::string said = run.err + run.out;
+    const std::string file_words = line_with(said, {strsignal(SIGXFSZ), std::strerror(EFBIG)});
+    if (!file_words.empty() || (signalled && run.signal == SIGXFSZ)) {
+        const std::string cause = below_given({RLIMIT_FSIZE, limits.file_bytes, "file size limit (RLIMIT_FSIZE)"});
+        if (!cause.empty()) return cause + file_words;
+    }
+    // A compiler that finds no memory may crash (GCC calls it an internal
+    // error), and the loader then says it cannot map a library.
+    const std::string memory_words = line_with(said, {std::strerror(ENOMEM), "memory exhausted", "out of memory",
+                                                      "bad_alloc", "internal compiler error", "failed to map segment"});
+    if (memory_words.empty()) return "";
+    const std::string cause = below_given({RLIMIT_AS, limits.memory_bytes, "address space limit (RLIMIT_AS)"});
+    return cause.empty() ? "" : cause + memory_words;
+}
+
+ProgramRun run_once(const Command& command, const std::string& input, const RunLimits& limits) {
+    const std::string& name = command.argv.at(0);
+    std::vector<std::string> args = command.argv;
+    std::vector<std::string> env = command.env.empty() ? environment(command.tmpdir) : command.env;
+    const std::vector<char*> argv = pointers(args);
+    const std::vector<char*> envp = pointers(env);
+    const ChildLimits rlimits = child_limits(limits);
+
+    Exchange x(input, limits);
+    std::array<Fd, 4> theirs;  // closed on exec, so that each program gets only the ends it is given
+    for (std::size_t i = 0; i < theirs.size(); ++i) {
+        std::array<int, 2> ends{};
+        if (pipe2(ends.data(), O_CLOEXEC) == -1) throw ToolFault(with_reason("cannot make a pipe", errno));
+        const std::size_t ours = i == 0 ? 1 : 0;  // the tool writes the input and reads the rest
+        x.ends[i].reset(ends[ours]);
+        theirs[i].reset(ends[1 - ours]);
+    }
+    const pid_t tool = getpid();
+    const pid_t child = fork();
+    if (child == -1) throw ToolFault(with_cause("cannot start " + name, errno));
+    if (child == 0)
+        supervise(tool, argv.data(), envp.data(), command.cwd.c_str(), rlimits,
+                  {theirs[0].get(), theirs[1].get(), theirs[2].get(), theirs[3].get()});
+    for (Fd& end : theirs) end.reset();
+    fcntl(x.ends[0].get(), F_SETFL, O_NONBLOCK);
+    if (input.empty()) x.ends[0].reset();
+    const auto started = std::chrono::steady_clock::now();
+    const bool ended = x.pump();
+    x.run.wall_used = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started);
+    kill(child, SIGTERM);  // a supervisor still at work takes all that its program started along
+    while (waitpid(child, nullptr, 0) == -1 && errno == EINTR) {}
+
+    if (x.poll_error != 0) throw ToolFault(with_reason("cannot wait for " + name, x.poll_error));
+    ProgramRun& run = x.run;
+    if (!ended) return run;
+    if (!x.told) throw ToolFault("cannot run " + name + ": its supervising process ended without a word");
+    if (x.report.start_error != 0) throw ToolFault(with_reason(start_failure(command, x.report), x.report.start_error));
+    run.cpu_used = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::microseconds(x.report.cpu_us));
+    run.left_running = x.report.left_running != 0;
+    run.queued = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::microseconds(x.report.queued_us));
+    if (WIFEXITED(x.report.status)) {
+        run.exit_status = WEXITSTATUS(x.report.status);
+    } else if (x.report.at_cpu_limit != 0) {
+        run.end = ProgramRun::End::cpu_time_out;
+    } else {
+        run.end = ProgramRun::End::signalled;
+        run.signal = WTERMSIG(x.report.status);
+    }
+    return run;
+}
+
 }  // namespace
 
 std::string find_program(const std::string& name) {
@@ -461,55 +585,23 @@ std::string ProgramRun::how_it_ended() const {
 }
 
 ProgramRun run_program(const Command& command, const std::string& input, const RunLimits& limits) {
-    static std::once_flag ignore_sigpipe;
-    std::call_once(ignore_sigpipe, [] { signal(SIGPIPE, SIG_IGN); });  // a program that reads no input is no fault
-
-    const std::string& name = command.argv.at(0);
-    std::vector<std::string> args = command.argv;
-    std::vector<std::string> env = command.env.empty() ? environment(command.tmpdir) : command.env;
-    const std::vector<char*> argv = pointers(args);
-    const std::vector<char*> envp = pointers(env);
-    const ChildLimits rlimits = child_limits(limits);
-
-    Exchange x(input, limits);
-    std::array<Fd, 4> theirs;  // closed on exec, so that each program gets only the ends it is given
-    for (std::size_t i = 0; i < theirs.size(); ++i) {
-        std::array<int, 2> ends{};
-        if (pipe2(ends.data(), O_CLOEXEC) == -1) throw ToolFault(with_reason("cannot make a pipe", errno));
-        const std::size_t ours = i == 0 ? 1 : 0;  // the tool writes the input and reads the rest
-        x.ends[i].reset(ends[ours]);
-        theirs[i].reset(ends[1 - ours]);
+    static std::once_flag handlers;
+    std::call_once(handlers, [] {
+        signal(SIGPIPE, SIG_IGN);  // a program that reads no input is no fault
+        struct sigaction on_continue {};
+        on_continue.sa_handler = count_continue;
+        on_continue.sa_flags = SA_RESTART;
+        sigaction(SIGCONT, &on_continue, nullptr);
+    });
+    // A run during which the tool was stopped is run again: its wall time
+    // holds the stop, and its program may have waited for the tool meanwhile.
+    constexpr int kMostRuns = 10;
+    for (int runs = 1;; ++runs) {
+        const unsigned before = continued.load();
+        ProgramRun run = run_once(command, input, limits);
+        if (continued.load() != before && runs < kMostRuns) continue;
+        const std::string cause = inherited_cause(run, limits);
+        if (!cause.empty()) throw ToolFault(command.argv[0] + " fails (" + run.how_it_ended() + ") under " + cause);
+        return run;
     }
-    const pid_t tool = getpid();
-    const pid_t child = fork();
-    if (child == -1) throw ToolFault(with_reason("cannot start " + name, errno));
-    if (child == 0)
-        supervise(tool, argv.data(), envp.data(), command.cwd.c_str(), rlimits,
-                  {theirs[0].get(), theirs[1].get(), theirs[2].get(), theirs[3].get()});
-    for (Fd& end : theirs) end.reset();
-    fcntl(x.ends[0].get(), F_SETFL, O_NONBLOCK);
-    if (input.empty()) x.ends[0].reset();
-    const auto started = std::chrono::steady_clock::now();
-    const bool ended = x.pump();
-    x.run.wall_used = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started);
-    kill(child, SIGTERM);  // a supervisor still at work takes all that its program started along
-    while (waitpid(child, nullptr, 0) == -1 && errno == EINTR) {}
-
-    if (x.poll_error != 0) throw ToolFault(with_reason("cannot wait for " + name, x.poll_error));
-    ProgramRun& run = x.run;
-    if (!ended) return run;
-    if (!x.told) throw ToolFault("cannot run " + name + ": its supervising process ended without a word");
-    if (x.report.start_error != 0) throw ToolFault(with_reason(start_failure(command, x.report), x.report.start_error));
-    run.cpu_used = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::microseconds(x.report.cpu_us));
-    run.left_running = x.report.left_running != 0;
-    run.queued = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::microseconds(x.report.queued_us));
-    if (WIFEXITED(x.report.status)) {
-        run.exit_status = WEXITSTATUS(x.report.status);
-    } else if (x.report.at_cpu_limit != 0) {
-        run.end = ProgramRun::End::cpu_time_out;
-    } else {
-        run.end = ProgramRun::End::signalled;
-        run.signal = WTERMSIG(x.report.status);
-    }
-    return run;
 }

@@ -2,8 +2,9 @@
 // standard output and standard error captured through pipes, limits on the
 // CPU time, the wall time, the memory, the output and the files written, and
 // no shell, so that no path, argument or input can change what runs. The
-// program and everything it starts die with the tool, even when the tool is
-// killed with SIGKILL.
+// program starts with every signal's default and none blocked, and it and
+// everything it starts die with the tool, even when the tool is killed with
+// SIGKILL.
 #pragma once
 
 #include <chrono>
@@ -69,6 +70,10 @@ struct Command {
 // it in PATH, or empty; a name with a slash is taken from the current folder.
 std::string find_program(const std::string& name);
 
-// Runs `command` with `input` on its standard input. Throws ToolFault if it
-// cannot be started.
+// Runs `command` with `input` on its standard input, again if the tool was
+// stopped meanwhile (Ctrl-Z), whose stop no wall time should hold. Throws
+// ToolFault if it cannot be started, or if it failed for a limit of the
+// tool's own that it inherits below the one it is given, or in place of none
+// (a file size limit that SIGXFSZ or its words tell of, an address space
+// limit where it ran out of memory), which says that limit.
 ProgramRun run_program(const Command& command, const std::string& input, const RunLimits& limits);

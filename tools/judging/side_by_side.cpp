@@ -7,22 +7,36 @@
 #include <exception>
 #include <future>
 #include <limits>
+#include <system_error>
 #include <thread>
 #include <vector>
 
+#include "common/exit_status.h"
+#include "common/file_io.h"
+
 namespace {
 
-// As many runs at once as the limit on open files leaves room for: each
-// holds a few pipes, and its supervisor, a copy of the tool's descriptors,
-// dups four of its own.
-std::size_t runs_that_fit() {
-    constexpr rlim_t kTheToolsOwn = 16;
-    constexpr rlim_t kPerRun = 12;
-    rlimit open_files{};
-    if (getrlimit(RLIMIT_NOFILE, &open_files) != 0 || open_files.rlim_cur == RLIM_INFINITY)
+// How many of `per_run` the limit on `resource` leaves room for beside
+// `the_tools_own`, at least one; any number where there is no limit.
+std::size_t fit(int resource, rlim_t the_tools_own, rlim_t per_run) {
+    rlimit limit{};
+    if (getrlimit(resource, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY)
         return std::numeric_limits<std::size_t>::max();
-    const rlim_t room = open_files.rlim_cur > kTheToolsOwn ? open_files.rlim_cur - kTheToolsOwn : 0;
-    return std::max<std::size_t>(1, static_cast<std::size_t>(room / kPerRun));
+    const rlim_t room = limit.rlim_cur > the_tools_own ? limit.rlim_cur - the_tools_own : 0;
+    return std::max<std::size_t>(1, static_cast<std::size_t>(room / per_run));
+}
+
+// As many runs at once as the limits leave room for. Of open files: each
+// holds a few pipes, and its supervisor, a copy of the tool's descriptors,
+// dups four of its own. Of the address space: each thread has a stack of
+// 8 MiB and a malloc arena of up to 64 MiB, beside the tool's own 100 MiB.
+std::size_t runs_that_fit() {
+    constexpr rlim_t kToolsFiles = 16;
+    constexpr rlim_t kFilesPerRun = 12;
+    constexpr rlim_t kMiB = rlim_t{1} << 20U;
+    constexpr rlim_t kToolsSpace = 100 * kMiB;
+    constexpr rlim_t kSpacePerRun = 80 * kMiB;
+    return std::min(fit(RLIMIT_NOFILE, kToolsFiles, kFilesPerRun), fit(RLIMIT_AS, kToolsSpace, kSpacePerRun));
 }
 
 }  // namespace
@@ -45,7 +59,16 @@ void side_by_side(std::size_t n, const std::function<void(std::size_t)>& body) {
     const std::size_t workers = std::min({n, cores, runs_that_fit()});
     std::vector<std::future<void>> running;
     running.reserve(workers);
-    for (std::size_t w = 0; w < workers; ++w) running.push_back(std::async(std::launch::async, worker));
+    for (std::size_t w = 0; w < workers; ++w) {
+        try {
+            running.push_back(std::async(std::launch::async, worker));
+        } catch (const std::system_error& e) {
+            // A thread's stack that finds no room (an address space limit) leaves fewer at work.
+            if (running.empty())
+                throw ToolFault(with_cause("cannot start a thread to run the programs", e.code().value()));
+            break;
+        }
+    }
     for (std::future<void>& r : running) r.get();
     for (const std::exception_ptr& fault : faults)
         if (fault) std::rethrow_exception(fault);

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <sstream>
@@ -23,8 +24,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr RunLimits kTexLimits{std::chrono::seconds(60), 1U << 20U, std::chrono::seconds(0)};
+// The most of any file that is read back (the PDF, the log), and so the most
+// that TeX may write into one: a log or an \openout that runs away stops there.
 constexpr std::size_t kPdfCap = 64U << 20U;
+constexpr RunLimits kTexLimits{std::chrono::seconds(60), 1U << 20U, std::chrono::seconds(0), 0, kPdfCap};
 constexpr std::size_t kShownErrors = 10;
 constexpr const char* kInstall = "Debian: apt-get install texlive-latex-base";
 constexpr int kMostPasses = 3;  // a statement whose references settle in none is told so
@@ -111,6 +114,15 @@ void write_statement_files(const ProblemFolder& problem, const ScratchFolder& sc
     }
 }
 
+// The file in `folder` that TeX stopped at kPdfCap, as a message names it.
+std::string file_at_cap(const std::string& folder) {
+    std::error_code error;
+    for (fs::recursive_directory_iterator entry(folder, error), end; !error && entry != end; entry.increment(error))
+        if (entry->is_regular_file(error) && entry->file_size(error) >= kPdfCap)
+            return fs::relative(entry->path(), folder, error).generic_string();
+    return "a file";
+}
+
 // One pass of pdfLaTeX: its log, or, when TeX itself did not start (no
 // format, a broken install), why in `broken`. Throws ToolFault when the
 // statement does not render or TMPDIR is full.
@@ -127,6 +139,10 @@ Pass run_pass(const Command& command, const ScratchFolder& scratch) {
     const std::string room = scratch.out_of_room(run.out + run.err);
     if (!room.empty()) throw ToolFault("cannot render the statement in " + room);
     const std::string& pdflatex = command.argv.front();
+    if (run.end == ProgramRun::End::signalled && run.signal == SIGXFSZ)
+        throw ToolFault(std::string(kStatementSource) + " makes " + pdflatex + " write more than " +
+                        std::to_string(kPdfCap) + " bytes into " + file_at_cap(command.cwd) +
+                        ", the most that make_problem lets it write into a file");
     if (!fs::exists(log, error)) {
         std::string said = run.out + run.err;
         said = said.substr(0, said.find('\n'));

@@ -22,6 +22,7 @@ struct StatementPdf {
 // up to three times while TeX's log asks for another pass. `$PDFLATEX`
 // names the program, else pdflatex in PATH. Throws ToolFault, with the
 // errors from TeX's log, when pdfLaTeX works but the statement does not
-// render.
+// render, and naming the file when it makes TeX write more than 64 MiB
+// into one.
 StatementPdf render_statement(const ProblemFolder& problem, const ProblemFacts& facts,
                               const std::vector<TestCase>& samples, const ScratchFolder& scratch);
