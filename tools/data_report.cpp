@@ -75,6 +75,7 @@ int report(const std::string& problem_dir, const std::string& dir) {
     // that every culprit is named at once.
     const DataSet data = read_data_set(dir);
     for (const std::string& fault : data.faults) say(fault);
+    if (data.cases.empty()) return kStatusDataFault;  // nothing to judge
 
     const ProblemFolder problem = read_problem_folder(problem_dir);
     for (const std::string& stray : problem.left_out) say("warning: " + stray);
