@@ -1,6 +1,6 @@
 # GEN_SANITIZE: a comma-separated list for -fsanitize=, e.g. "address,undefined".
-# It applies to every target, the program and the test suite alike.
-set(GEN_SANITIZE "" CACHE STRING "Sanitizers to build everything with (e.g. address,undefined)")
+# It applies to every target, the program and the test suite alike; the
+# compiler that builds them was chosen for it (SanitizeCompiler.cmake).
 
 if(GEN_SANITIZE)
     if(MSVC)

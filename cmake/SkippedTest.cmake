@@ -11,3 +11,17 @@ function(gen_add_skipped_test name reason)
     add_test(NAME ${name} COMMAND "${CMAKE_COMMAND}" -E echo "${name} skipped: ${reason}")
     set_tests_properties(${name} PROPERTIES SKIP_REGULAR_EXPRESSION "${name} skipped: ")
 endfunction()
+
+# gen_add_gtests(TARGET PREFIX): GoogleTest's tests of TARGET, each a test
+# named PREFIX<Suite>.<Test>, reported as skipped where it calls GTEST_SKIP().
+function(gen_add_gtests target prefix)
+    gtest_add_tests(TARGET ${target} TEST_PREFIX "${prefix}" TEST_LIST tests)
+    set_tests_properties(${tests} PROPERTIES SKIP_REGULAR_EXPRESSION "\\[  SKIPPED \\]")
+endfunction()
+
+# CTest's summary names the skipped tests but not why; after every run in
+# this tree, skip_reasons.cmake prints one line for each with its reason.
+file(CONFIGURE OUTPUT "${CMAKE_BINARY_DIR}/CTestCustom.cmake" CONTENT [[
+# Made by cmake/SkippedTest.cmake: after the tests, why each skipped one was.
+set(CTEST_CUSTOM_POST_TEST "\"@CMAKE_COMMAND@\" \"-DBUILD=@CMAKE_BINARY_DIR@\" -P \"@CMAKE_CURRENT_LIST_DIR@/skip_reasons.cmake\"")
+]] @ONLY)

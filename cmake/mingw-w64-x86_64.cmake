@@ -33,7 +33,8 @@ set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
 # links by default. mingw-w64-x86_64-ucrt.cmake switches it to the Universal CRT.
 set(GEN_WINDOWS_CRT msvcrt)
 
-find_program(GEN_WINE wine)
-if(EXISTS "${GEN_WINE}")
+include("${CMAKE_CURRENT_LIST_DIR}/wine_programs.cmake")
+gen_find_wine()
+if(NOT GEN_WINE_MISSING)
     set(CMAKE_CROSSCOMPILING_EMULATOR "${GEN_WINE}")
 endif()

@@ -8,7 +8,8 @@
 //
 // Exit status: 0 sound; 1 not sound (each fault named); 2 it could not be
 // checked (a program that does not compile or fails, a TMPDIR that cannot
-// hold the compiled programs). Every message goes to standard error.
+// hold the compiled programs, a command line it cannot take). Every message
+// goes to standard error, and only --help's text to standard output.
 #include <cstdio>
 #include <exception>
 #include <filesystem>
@@ -16,6 +17,7 @@
 #include <system_error>
 #include <vector>
 
+#include "common/command_line.h"
 #include "common/exit_status.h"
 #include "common/file_io.h"
 #include "input/problem_facts.h"
@@ -26,6 +28,15 @@
 #include "judging/scratch_folder.h"
 
 namespace {
+
+ToolCommandLine command_line() {
+    return {"check_package",
+            "Checks a problem package, legacy or 2025-09, with its own validator and submissions, as a judge would.",
+            {{"PACKAGE_DIR", "the package's folder, such as package/legacy/between of make_problem's output"}},
+            false,
+            {"sound", "not sound (each fault named)",
+             "it could not be checked: a program that does not compile or fails, a command line it cannot take"}};
+}
 
 void say(const std::string& line) {
     std::fprintf(stderr, "check_package: %s\n", line.c_str());
@@ -80,12 +91,11 @@ int check(const std::string& dir) {
 
 int main(int argc, char** argv) {
     report_file_size_overruns();
-    if (argc != 2) {
-        std::fputs("usage: check_package PACKAGE_DIR\n", stderr);
-        return kStatusToolFault;
-    }
+    ToolArgs args;
+    int status = kStatusDone;
+    if (!parse_args(argc, argv, command_line(), args, status)) return status;
     try {
-        return check(argv[1]);
+        return check(args.operands[0]);
     } catch (const std::exception& e) {
         say(fault_message(e));
         return kStatusToolFault;

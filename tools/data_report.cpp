@@ -7,8 +7,8 @@
 // the data is wrong (a file missing or malformed, an input the validator
 // rejects, an answer an accepted submission disagrees with); 2 anything else
 // (a program that does not compile or cannot run, a TMPDIR that cannot hold
-// the compiled programs).
-// Every message goes to standard error.
+// the compiled programs, a command line it cannot take). The report goes to
+// standard output, as does --help's text; every message to standard error.
 #include <cstdio>
 #include <exception>
 #include <filesystem>
@@ -28,7 +28,15 @@
 
 namespace {
 
-constexpr const char* kUsage = "usage: data_report [--problem DIR] DIR\n";
+ToolCommandLine command_line() {
+    return {"data_report",
+            "Runs the problem's submissions over the cases that gen wrote into DIR and prints which reject each.",
+            {{"DIR", "the folder that gen wrote its 32 files into (.1.in, .1.out, ... .16.out), either line end"}},
+            true,
+            {"every accepted submission passes every case",
+             "the data is wrong: a file missing or malformed, an invalid input, an answer an accepted one disputes",
+             "anything else: a program that does not compile or cannot run, a command line it cannot take"}};
+}
 
 void say(const std::string& line) {
     std::fprintf(stderr, "data_report: %s\n", line.c_str());
@@ -68,6 +76,7 @@ int report(const std::string& problem_dir, const std::string& dir) {
     // that every culprit is named at once.
     const DataSet data = read_data_set(dir);
     for (const std::string& fault : data.faults) say(fault);
+    if (data.cases.empty()) return kStatusDataFault;  // nothing to judge
 
     const ProblemFolder problem = read_problem_folder(problem_dir);
     for (const std::string& stray : problem.left_out) say("warning: " + stray);
@@ -107,7 +116,8 @@ int report(const std::string& problem_dir, const std::string& dir) {
 int main(int argc, char** argv) {
     report_file_size_overruns();
     ToolArgs args;
-    if (!parse_args(argc, argv, 1, kUsage, args)) return kStatusToolFault;
+    int status = kStatusDone;
+    if (!parse_args(argc, argv, command_line(), args, status)) return status;
     try {
         return report(args.problem, args.operands[0]);
     } catch (const DataFault& e) {

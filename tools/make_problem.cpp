@@ -12,7 +12,8 @@
 // submissions disagree with, a submission that its folder does not allow);
 // 2 anything else: OUT_DIR in the way, an output that cannot be written, a
 // program that does not compile or cannot run, a TMPDIR that cannot hold the
-// programs or the PDF. Every message goes to standard error. Unless the
+// programs or the PDF, a command line it cannot take. Every message goes to
+// standard error, and only --help's text to standard output. Unless the
 // status is 0, OUT_DIR is as it was.
 #include <algorithm>
 #include <cstdio>
@@ -38,7 +39,15 @@
 
 namespace {
 
-constexpr const char* kUsage = "usage: make_problem [--problem DIR] DATA_DIR OUT_DIR\n";
+ToolCommandLine command_line() {
+    return {"make_problem",
+            "Makes the problem's packages for the judges from the cases that gen wrote into DATA_DIR.",
+            {{"DATA_DIR", "the folder that gen wrote its 32 files into (.1.in, .1.out, ... .16.out)"},
+             {"OUT_DIR", "where the packages go: a new or empty folder, or an earlier output, replaced whole"}},
+            true,
+            {"done: the packages are in OUT_DIR", "the data or the problem is not sound (each fault named)",
+             "anything else: OUT_DIR in the way, a program that does not compile, a command line it cannot take"}};
+}
 
 void say(const std::string& line) {
     std::fprintf(stderr, "make_problem: %s\n", line.c_str());
@@ -147,7 +156,8 @@ int make_problem(const std::string& problem_dir, const std::string& data_dir, co
 int main(int argc, char** argv) {
     report_file_size_overruns();
     ToolArgs args;
-    if (!parse_args(argc, argv, 2, kUsage, args)) return kStatusToolFault;
+    int status = kStatusDone;
+    if (!parse_args(argc, argv, command_line(), args, status)) return status;
     try {
         return make_problem(args.problem, args.operands[0], args.operands[1]);
     } catch (const DataFault& e) {

@@ -1,6 +1,8 @@
 """make_problem and data_report refuse a data folder that is not a sound set of
 the problem's cases: each culprit is named, the status is 1, and make_problem
-writes nothing. Every file is untrusted: a FIFO, a file that calls itself
+writes nothing; a folder that holds none of gen's files (a package's cases,
+the problem's folder) gets one message saying what is wanted and what is
+there. Every file is untrusted: a FIFO, a file that calls itself
 regular yet is empty, a file far too large, an answer that is not a number
 alone, and a folder that mixes two sets are each refused without being read."""
 
@@ -73,6 +75,30 @@ def mixed_sets(d: Path, build: Build) -> tuple[str, ...]:
     return ("a mix of two sets: .2.out as in the Windows set",)
 
 
+# Folders that hold none of gen's files: one message says what is wanted and what is there.
+NOT_GENS = "holds none of gen's 32 files, whose names begin with a dot (.1.in, .1.out, ... .16.out); "
+
+
+def package_cases(d: Path, build: Build) -> tuple[str, ...]:
+    # As a package's data/secret/ names them.
+    for file in [*d.glob(".*.in"), *d.glob(".*.out")]:
+        k, kind = file.name[1:].split(".")
+        file.rename(d / f"{int(k):02d}.{'in' if kind == 'in' else 'ans'}")
+    return (NOT_GENS + "it holds 01.ans, 01.in, 02.ans, 02.in, and 28 more: a package's cases",)
+
+
+def problem_folder(d: Path, build: Build) -> tuple[str, ...]:
+    shutil.rmtree(d)
+    shutil.copytree(build.problem, d)
+    return NOT_GENS + "it holds ", ": a problem's or a package's folder; give the folder that gen wrote them into"
+
+
+def empty(d: Path, build: Build) -> tuple[str, ...]:
+    for file in d.iterdir():
+        file.unlink()
+    return (NOT_GENS + "it is empty; give the folder that gen wrote them into",)
+
+
 def no_folder(d: Path, build: Build) -> tuple[str, ...]:
     shutil.rmtree(d)
     return ("no_folder: not a folder",)
@@ -80,7 +106,7 @@ def no_folder(d: Path, build: Build) -> tuple[str, ...]:
 
 DAMAGES: dict[str, Damage] = {damage.__name__: damage for damage in (
     missing_files, changed_answer, invalid_input, fifo, regular_but_empty, oversized, form_feeds, mixed_line_ends,
-    no_folder, mixed_sets)}
+    no_folder, mixed_sets, package_cases, problem_folder, empty)}
 ROWS = [pytest.param(name, marks=needs("windows_data")) if name == "mixed_sets" else name for name in DAMAGES]
 
 
@@ -90,7 +116,8 @@ def test_bad_folder(build: Build, work: Path, name: str) -> None:
     folder = copy_data(build.data, work / name)
     says = DAMAGES[name](folder, build)
     out = work / f"{name}.out"
-    expect(build.make_problem(folder, out), 1, *says, "no package written")
+    made = build.make_problem(folder, out)
+    expect(made, 1, *says, "no package written")
     assert not out.exists(), "make_problem wrote its output"
     report = build.data_report(folder)
     if name == "changed_answer":
@@ -98,3 +125,5 @@ def test_bad_folder(build: Build, work: Path, name: str) -> None:
         assert report.status == 1 and report.out.startswith("model: rejected by case 12\n"), report.out
     else:
         expect(report, 1, *says)
+    if NOT_GENS in says[0]:
+        assert [run.err.count(NOT_GENS) for run in (made, report)] == [1, 1] and ": missing" not in made.err + report.err

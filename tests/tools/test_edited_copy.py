@@ -359,6 +359,10 @@ EDITS = {
     "cxx20_submission": Edit(add("submissions/accepted/spanned.cpp", spanned_model), 0, ("wrote legacy/between/",)),
     "python_accepted_but_wrong": Edit(add("submissions/accepted/zero.py", lambda copy: "print(0)\n"), 1, (
         "submissions/accepted/zero.py gets wrong answer on",), report_too=False),
+    # The samples are what catch no_minus_one (README: What the data catches).
+    "no_samples": Edit(lambda copy, build: [case.unlink() for case in (copy / "data/sample").iterdir()], 1, (
+        "submissions/wrong_answer/no_minus_one.cpp passes every case, and the problem has no samples",),
+        report_too=False),
     "python_wrong_answer_that_passes": Edit(add("submissions/wrong_answer/right.py", lambda copy: PYTHON_MODEL), 1, (
         "submissions/wrong_answer/right.py passes every case and sample",), report_too=False),
     "time_limit_submission": Edit(add("submissions/time_limit_exceeded/slow.cpp", spinning(3000)), 0,

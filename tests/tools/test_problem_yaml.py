@@ -256,9 +256,9 @@ def test_problem_yaml(build: Build, work: Path, name: str) -> None:
     # bt all fails on its warning of each keyword it knows, so they stay out of the 2025-09 package.
     if "keywords:" in (copy / YAML_FILE).read_text():
         assert "warning: problem.yaml's keywords go into the legacy package only" in run.err, run.err
-    if "license" not in row.carried(own_carried(build, pytest.importorskip("yaml"))):
-        assert 'warning: problem.yaml gives no licence, so it is "unknown"' in run.err, run.err
     yaml = pytest.importorskip("yaml", reason="PyYAML is missing (Debian: apt-get install python3-yaml)")
+    if "license" not in row.carried(own_carried(build, yaml)):
+        assert 'warning: problem.yaml gives no licence, so it is "unknown"' in run.err, run.err
     written = (out / "2025-09/between" / YAML_FILE).read_text()
     assert yaml.safe_load(written) == row.carried(own_carried(build, yaml)), written
     if build.pdf:

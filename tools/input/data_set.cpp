@@ -1,7 +1,9 @@
 #include "input/data_set.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <map>
+#include <system_error>
 #include <utility>
 
 #include "common/exit_status.h"
@@ -73,6 +75,33 @@ void name_the_set(const std::string& dir, DataSet& folder) {
     folder.set = "a set of its own (" + counts + ")";
 }
 
+// What a folder that holds none of gen's files holds instead, for the one
+// message that replaces a "missing" line for each of them.
+std::string not_gens_output(const std::string& dir) {
+    std::vector<std::string> names;
+    std::error_code error;
+    for (auto entry = std::filesystem::directory_iterator(dir, error);
+         !error && entry != std::filesystem::directory_iterator(); entry.increment(error))
+        names.push_back(entry->path().filename().string() + (entry->is_directory(error) ? "/" : ""));
+    std::sort(names.begin(), names.end());
+    const std::string wanted = dir + ": holds none of gen's " + std::to_string(2 * kCases) +
+                               " files, whose names begin with a dot (.1.in, .1.out, ... ." + std::to_string(kCases) +
+                               ".out); ";
+    const std::string hint = "; give the folder that gen wrote them into";
+    if (names.empty()) return wanted + "it is empty" + hint;
+    std::string shown;
+    for (std::size_t i = 0; i < names.size() && i < 4; ++i) shown += (i == 0 ? "" : ", ") + names[i];
+    if (names.size() > 4) shown += ", and " + std::to_string(names.size() - 4) + " more";
+    std::string kind;
+    if (std::find(names.begin(), names.end(), "problem.yaml") != names.end())
+        kind = ": a problem's or a package's folder";
+    else if (std::any_of(names.begin(), names.end(), [](const std::string& name) {
+                 return name.size() > 4 && name.compare(name.size() - 4, 4, ".ans") == 0;
+             }))
+        kind = ": a package's cases, named as the package format names them";
+    return wanted + "it holds " + shown + kind + hint;
+}
+
 }  // namespace
 
 TestCase test_case(const std::string& dir, const DataCase& c) {
@@ -102,6 +131,7 @@ DataSet read_data_set(const std::string& dir) {
     const Folder folder = Folder::open<DataFault>(dir);
     DataSet data;
     std::map<LineEnds, std::vector<std::string>> by_line_end;
+    std::size_t missing = 0;
     for (int k = 1; k <= kCases; ++k) {
         DataCase c{k, "." + std::to_string(k) + ".in", "." + std::to_string(k) + ".out", "", "", "", ""};
         bool readable = true;
@@ -109,6 +139,7 @@ DataSet read_data_set(const std::string& dir) {
             SmallFile file = read_small_file(folder.fd(), *name, kDataFileCap, false, dir + "/" + *name);
             *bytes = std::move(file.bytes);
             if (file.fault.empty()) continue;
+            missing += file.fault == "missing" ? 1 : 0;
             data.faults.push_back(dir + "/" + *name + ": " + file.fault);
             readable = false;
         }
@@ -122,6 +153,10 @@ DataSet read_data_set(const std::string& dir) {
         c.input = with_lf_line_ends(c.in_bytes);
         by_line_end[line_ends_of(c.in_bytes)].push_back(c.in_name);
         data.cases.push_back(std::move(c));
+    }
+    if (missing == 2 * static_cast<std::size_t>(kCases)) {
+        data.faults = {not_gens_output(dir)};
+        return data;
     }
     if (!by_line_end[LineEnds::lf].empty() && !by_line_end[LineEnds::crlf].empty())
         data.faults.push_back(dir + ": a mix of two sets: the lines of " + case_list(by_line_end[LineEnds::lf]) +
