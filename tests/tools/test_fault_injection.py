@@ -120,7 +120,8 @@ def test_fault_injection(build: Build, work: Path) -> None:
             assert leftovers_beside(out), f"{name}: the run left nothing beside OUT_DIR, so it was not struck mid-run"
             again = build.make_problem(*new_run, out)
             expect(again, 0)
-            assert "warning" not in again.err, f"{name}: {again.err}"
+            said = [line for line in again.err.splitlines() if not line.startswith("make_problem: wrote ")]
+            assert said == [], f"{name}: the next run said more than what it wrote"
             assert tree_hashes(out) == new_tree, f"{name}: the next run did not write the new output"
         # Nothing beside OUT_DIR in its own parent: neither make_problem's folders nor a kept out.previous.
         assert sorted(path.name for path in out.parent.iterdir()) == ["out"], name
