@@ -179,8 +179,8 @@ def test_immutable_file(build: Build, work: Path) -> None:
         pytest.skip(f"chattr +i is refused here (it takes root, and a file system with the flag): {flagged.stderr}")
     try:
         run = build.make_problem(build.data, out)
-    finally:
-        subprocess.run([chattr, "-i", locked], check=True)
+    finally:  # wherever the file went, so that the folder can be removed
+        subprocess.run([chattr, "-R", "-i", work], check=True)
     expect(run, 2, f"{locked} is immutable (chattr +i), so make_problem could not remove it", "Nothing was changed")
     assert tree_hashes(work) == before
 

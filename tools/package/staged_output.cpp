@@ -140,9 +140,14 @@ std::string removal_flag(const std::string& path) {
 // against its removal, or in a folder whose entries this user may not
 // remove, or a top that may not be moved. Empty if nothing would.
 std::string first_unremovable(const fs::path& top) {
-    const std::string stays = ", so make_problem could not remove it with the earlier output";
-    std::string flag = removal_flag(top.string());
-    if (!flag.empty()) return top.string() + " is " + flag + stays;
+    const auto flagged = [](const fs::path& path) {
+        const std::string flag = removal_flag(path.string());
+        if (flag.empty()) return std::string();
+        return path.string().append(" is ").append(flag).append(
+            ", so make_problem could not remove it with the earlier output");
+    };
+    std::string why = flagged(top);
+    if (!why.empty()) return why;
     // A folder moved to another parent has its ".." entry rewritten.
     if (faccessat(AT_FDCWD, top.c_str(), W_OK, AT_EACCESS) != 0)
         return with_reason(top.string() + ": may not be moved aside", errno) +
@@ -151,10 +156,11 @@ std::string first_unremovable(const fs::path& top) {
     for (auto e = fs::recursive_directory_iterator(top, error); !error && e != fs::recursive_directory_iterator();
          e.increment(error)) {
         const fs::path& path = e->path();
-        flag = removal_flag(path.string());
-        if (!flag.empty()) return path.string() + " is " + flag + stays;
+        why = flagged(path);
+        if (!why.empty()) return why;
         if (faccessat(AT_FDCWD, path.parent_path().c_str(), W_OK | X_OK, AT_EACCESS) != 0)
-            return with_reason(path.string() + ": may not be removed from its folder", errno) + stays;
+            return with_reason(path.string() + ": may not be removed from its folder", errno) +
+                   ", so make_problem could not remove it with the earlier output";
     }
     return "";
 }
