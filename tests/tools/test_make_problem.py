@@ -19,6 +19,12 @@ from helpers import Build, copy_problem, expect, leftovers_beside, needs, progra
 pytestmark = needs("clean_data")
 
 
+def dac_dropped() -> list[str]:
+    """What runs a command as root is run as anyone else: without the two
+    capabilities that let root read and write every file."""
+    return [program_or_skip("setpriv"), "--bounding-set", "-dac_override,-dac_read_search"] if os.geteuid() == 0 else []
+
+
 @pytest.mark.ctest("problem.concurrent_runs")
 def test_concurrent_runs(build: Build, work: Path) -> None:
     """Runs into the same OUT_DIR at the same time take turns: each ends with
@@ -83,11 +89,9 @@ def test_unreadable_folder(build: Build, work: Path, folder: str) -> None:
     (copy / folder).mkdir(parents=True, exist_ok=True)
     (copy / folder / "x.txt").write_text("hidden from the tool\n")
     (copy / folder).chmod(0)
-    # root reads every folder; without the two capabilities that let it, it is refused as anyone else is.
-    drop = [program_or_skip("setpriv"), "--bounding-set", "-dac_override,-dac_read_search"] if os.geteuid() == 0 else []
     out = work / "out"
     try:
-        run = build.run(*drop, build.tools["make_problem"], "--problem", copy, build.data, out)
+        run = build.run(*dac_dropped(), build.tools["make_problem"], "--problem", copy, build.data, out)
     finally:
         (copy / folder).chmod(0o755)
     expect(run, 2, f"{copy / folder}: cannot be read: Permission denied", "no package written")
@@ -135,12 +139,6 @@ def test_descriptor_limit(build: Build, work: Path, descriptors: int) -> None:
     assert tree_hashes(out) == before
 
 
-def dac_dropped() -> list[str]:
-    """What runs a command as root is run as anyone else: without the two
-    capabilities that let root read and write every file."""
-    return [program_or_skip("setpriv"), "--bounding-set", "-dac_override,-dac_read_search"] if os.geteuid() == 0 else []
-
-
 @pytest.mark.ctest("problem.unreadable_output")
 @pytest.mark.parametrize("entry", [pytest.param("SHA256SUMS", id="manifest"),
                                    pytest.param("legacy/between/data", id="folder"),
@@ -153,7 +151,7 @@ def test_unreadable_output(build: Build, work: Path, entry: str) -> None:
     expect(build.make_problem(build.data, out), 0)
     before = tree_hashes(work)
     mode = (out / entry).stat().st_mode
-    drop = dac_dropped()
+    drop = dac_dropped()  # root reads every file, but for these two capabilities
     (out / entry).chmod(0)
     try:
         run = build.run(*drop, build.tools["make_problem"], build.data, out)
@@ -201,7 +199,9 @@ def test_kept_attributes(build: Build, work: Path) -> None:
         os.setxattr(out, "user.origin", b"the setter's own")
     except OSError as e:
         pytest.skip(f"this file system takes no user.* extended attribute: {e}")
-    subprocess.run([setfacl, "-m", "u:4323:rwx", out], check=True)
+    given = subprocess.run([setfacl, "-m", "u:4323:rwx", out], capture_output=True, text=True, check=False)
+    if given.returncode != 0:
+        pytest.skip(f"this file system takes no ACL: {given.stderr}")
     acl = subprocess.run([getfacl, "-n", out], capture_output=True, text=True, check=True).stdout
     mode = oct(out.stat().st_mode)  # the ACL's mask is the group's bits
     expect(build.make_problem(build.data, out), 0)
