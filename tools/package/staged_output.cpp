@@ -51,10 +51,9 @@ std::string temporary_prefix(const std::string& name) {
     return "." + name + ".make_problem-temporary-";
 }
 
-// The mkdtemp suffix of `name`, if it is `prefix` and one; else empty.
-std::string suffix_after(const std::string& name, const std::string& prefix) {
-    if (name.rfind(prefix, 0) != 0 || name.size() != prefix.size() + kNameSuffix) return "";
-    return name.substr(prefix.size());
+// Whether `name` is `prefix` and a suffix that mkdtemp could have given.
+bool named_as(const std::string& name, const std::string& prefix) {
+    return name.rfind(prefix, 0) == 0 && name.size() == prefix.size() + kNameSuffix;
 }
 
 bool same_file(const struct stat& a, const struct stat& b) {
@@ -477,13 +476,13 @@ void StagedOutput::clean_stale() const {
     for (const fs::path& folder : beside) {
         const std::string name = folder.filename().string();
         struct stat staged {};
-        if (!suffix_after(name, staging_prefix(name_)).empty()) {
+        if (named_as(name, staging_prefix(name_))) {
             if (!is_staging_folder(folder, staged)) {
                 keep_reason(warnings, folder);
                 continue;
             }
             for (const std::string& warning : finish_staging(folder, name_, staged)) warnings.push_back(warning);
-        } else if (!suffix_after(name, temporary_prefix(name_)).empty() && !clean_temporary(folder)) {
+        } else if (named_as(name, temporary_prefix(name_)) && !clean_temporary(folder)) {
             keep_reason(warnings, folder);
         }
     }
