@@ -85,11 +85,12 @@ class Build:
     def env(self, extra: Mapping[str, str] | None = None) -> dict[str, str]:
         return {**os.environ, **self.tool_env, **(extra or {})}
 
-    def run(self, *argv: Arg, env: Mapping[str, str] | None = None, stdin: Path | None = None) -> Run:
-        """Runs a command with the tools' environment, its standard input STDIN or none."""
+    def run(self, *argv: Arg, env: Mapping[str, str] | None = None, stdin: Path | None = None,
+            cwd: Path | None = None) -> Run:
+        """Runs a command with the tools' environment, its standard input STDIN or none, in CWD."""
         with open(stdin or os.devnull, "rb") as given:
             done = subprocess.run([str(a) for a in argv], env=self.env(env), stdin=given, capture_output=True,
-                                  text=True, errors="backslashreplace", check=False)
+                                  text=True, errors="backslashreplace", check=False, cwd=cwd)
         return Run(done.returncode, done.stdout, done.stderr)
 
     def run_at_once(self, commands: Sequence[Sequence[Arg]], env: Mapping[str, str] | None = None) -> list[Run]:
@@ -103,8 +104,8 @@ class Build:
             runs.append(Run(process.returncode, out, err))
         return runs
 
-    def make_problem(self, *args: Arg, env: Mapping[str, str] | None = None) -> Run:
-        return self.run(self.tools["make_problem"], *args, env=env)
+    def make_problem(self, *args: Arg, env: Mapping[str, str] | None = None, cwd: Path | None = None) -> Run:
+        return self.run(self.tools["make_problem"], *args, env=env, cwd=cwd)
 
     def data_report(self, *args: Arg) -> Run:
         return self.run(self.tools["data_report"], *args)
@@ -113,11 +114,12 @@ class Build:
         return self.run(self.tools["check_package"], *args)
 
 
-def program_or_skip(name: str) -> str:
-    """The program NAME from PATH, or the test is skipped, saying what to install."""
+def program_or_skip(name: str, package: str = "") -> str:
+    """The program NAME from PATH, or the test is skipped, saying what to
+    install: PACKAGE, if the program's Debian package has another name."""
     found = shutil.which(name)
     if not found:
-        pytest.skip(f"{name} is missing (Debian: apt-get install {name})")
+        pytest.skip(f"{name} is missing (Debian: apt-get install {package or name})")
     return found
 
 

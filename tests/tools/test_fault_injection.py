@@ -1,9 +1,11 @@
 """A run of make_problem that fails or is killed at any step leaves OUT_DIR
 holding the complete old output or the complete new one, never a mix, and
-the next run removes what a killed run left beside it. The faults are
-injected with strace into make_problem's own system calls: a full disk at a
-file of the package and at the zip, a file system that cannot swap two
-folders, and SIGKILL while staging, at the swap and right after it."""
+the next run finishes what a killed run left beside it, without a word and
+without keeping any of it. The faults are injected with strace into
+make_problem's own system calls: a full disk at a file of the package and
+at the zip, a file system that cannot swap two folders, SIGKILL while
+staging, at the swap, and at the first, a middle and the last step of the
+old output's removal, and a removal that the file system refuses."""
 
 from __future__ import annotations
 
@@ -19,6 +21,7 @@ from helpers import Build, copy_problem, expect, leftovers_beside, needs, progra
 
 TRACED = ("openat", "write", "renameat2", "unlink", "unlinkat", "rmdir")
 STAGED = "make_problem-staging-[^/]*/new/"
+OWN_FOLDER = "make_problem-(staging|temporary)-"
 
 
 def call_count(trace: list[str], calls: tuple[str, ...], pattern: str, after: Optional[str] = None) -> tuple[str, int]:
@@ -35,6 +38,22 @@ def call_count(trace: list[str], calls: tuple[str, ...], pattern: str, after: Op
                 return call, counts[call]
         armed = armed or bool(re.search(after, line))
     raise AssertionError(f"no call of {calls} matches {pattern!r} in the traced run")
+
+
+def steps_after(trace: list[str], calls: tuple[str, ...], pattern: str, after: str) -> list[tuple[str, int]]:
+    """Each call of CALLS whose line matches PATTERN after the first line that
+    matches AFTER, with its count among that call's every line."""
+    counts = dict.fromkeys(calls, 0)
+    armed, steps = False, []
+    for line in trace:
+        call = line.partition("(")[0]
+        if call in counts:
+            counts[call] += 1
+            if armed and re.search(pattern, line):
+                steps.append((call, counts[call]))
+        armed = armed or bool(re.search(after, line))
+    assert steps, f"no call of {calls} matches {pattern!r} in the traced run"
+    return steps
 
 
 @pytest.mark.ctest("problem.fault_injection")
@@ -63,38 +82,49 @@ def test_fault_injection(build: Build, work: Path) -> None:
     trace = log.read_text().splitlines()
     package_file = call_count(trace, ("openat",), STAGED + 'legacy/between/problem.yaml"')
     zip_write = call_count(trace, ("write",), STAGED + "legacy/between.zip>")
-    swap = call_count(trace, ("renameat2",), ".")
-    removal = call_count(trace, ("unlink", "unlinkat", "rmdir"), ".", after=r"^renameat2\(")
+    swap = call_count(trace, ("renameat2",), "RENAME_EXCHANGE")
+    # The old output's removal: every step in make_problem's own folders after the swap.
+    removal = steps_after(trace, ("renameat2", "unlink", "unlinkat", "rmdir"), OWN_FOLDER, after="RENAME_EXCHANGE")
+    manifest_removal = call_count(trace, ("unlinkat",), OWN_FOLDER + '.*"SHA256SUMS"', after="RENAME_EXCHANGE")
+    assert removal[0] != manifest_removal != removal[-1], "the manifest is not removed in the middle"
 
-    faults = {  # a name: where, what strikes there, and what the failed run says (a killed one says nothing)
-        "package_file_full": (package_file, "error=ENOSPC",
-                              ("cannot write", "problem.yaml", "No space left on device")),
-        "zip_full": (zip_write, "error=ENOSPC", ("cannot write", "legacy/between.zip", "No space left on device")),
-        "no_swap": (swap, "error=EXDEV", ("cannot swap two folders in one step",)),
-        "killed_while_staging": (package_file, "signal=KILL", ()),
-        "killed_at_swap": (swap, "signal=KILL", ()),
-        "killed_after_swap": (removal, "signal=KILL", ()),
+    faults = {  # a name: where, what strikes there, the status (None if killed), what the run says, OUT_DIR after
+        "package_file_full": (package_file, "error=ENOSPC", 2,
+                              ("cannot write", "problem.yaml", "No space left on device"), old_tree),
+        "zip_full": (zip_write, "error=ENOSPC", 2,
+                     ("cannot write", "legacy/between.zip", "No space left on device"), old_tree),
+        "no_swap": (swap, "error=EXDEV", 2, ("cannot swap two folders in one step",), old_tree),
+        "killed_while_staging": (package_file, "signal=KILL", None, (), old_tree),
+        "killed_at_swap": (swap, "signal=KILL", None, (), old_tree),
+        "killed_after_swap": (removal[0], "signal=KILL", None, (), new_tree),
+        "killed_removing_manifest": (manifest_removal, "signal=KILL", None, (), new_tree),
+        "killed_removing_last": (removal[-1], "signal=KILL", None, (), new_tree),
+        "removal_refused": (manifest_removal, "error=EPERM", 0,
+                            ("/SHA256SUMS: cannot be removed: Operation not permitted",
+                             "each later run tries again to remove it"), new_tree),
     }
 
     def strike(name: str) -> None:
-        (call, count), fault, says = faults[name]
+        (call, count), fault, status, says, after = faults[name]
         out = work / name / "out"  # a parent of its own, as runs in one parent take turns
         shutil.copytree(old, out, symlinks=True)
         run = build.run(strace, "-o", "/dev/null", f"-etrace={call}", f"-einject={call}:{fault}:when={count}",
                         build.tools["make_problem"], *new_run, out)
-        if says:
-            expect(run, 2, *says)
-            assert tree_hashes(out) == old_tree, f"{name}: OUT_DIR is not the old output"
-        else:
+        if status is None:
             assert run.status != 0, f"{name}: make_problem was not killed"
-            assert tree_hashes(out) == (new_tree if name == "killed_after_swap" else old_tree), \
-                f"{name}: OUT_DIR is neither the whole old output nor the whole new one"
-            # A killed run leaves its staging folder, which the next run removes.
-            assert list(out.parent.glob(".out.make_problem-staging-*")), \
-                f"{name}: the killed run left no staging folder, so it was not killed mid-run"
-            expect(build.make_problem(*new_run, out), 0)
+        else:
+            expect(run, status, *says)
+        whole = "old" if after is old_tree else "new"
+        assert tree_hashes(out) == after, f"{name}: OUT_DIR is not the whole {whole} output"
+        if status != 2:
+            assert leftovers_beside(out), f"{name}: the run left nothing beside OUT_DIR, so it was not struck mid-run"
+            again = build.make_problem(*new_run, out)
+            expect(again, 0)
+            said = [line for line in again.err.splitlines() if not line.startswith("make_problem: wrote ")]
+            assert said == [], f"{name}: the next run said more than what it wrote"
             assert tree_hashes(out) == new_tree, f"{name}: the next run did not write the new output"
-        assert leftovers_beside(out) == [], name
+        # Nothing beside OUT_DIR in its own parent: neither make_problem's folders nor a kept out.previous.
+        assert sorted(path.name for path in out.parent.iterdir()) == ["out"], name
 
     # Each fault in an OUT_DIR of its own, all at once; the first failure is raised.
     with ThreadPoolExecutor(max_workers=len(faults)) as pool:

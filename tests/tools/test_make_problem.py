@@ -3,13 +3,15 @@ holding what an editor leaves there or a folder it cannot read, under a
 limit on open files, on file size or on the address space, into a full
 disk, with a statement that makes TeX write without end, stopped and
 resumed as a job, and without a working pdfLaTeX, or with one that writes
-no PDF."""
+no PDF; over an earlier output that it cannot read, or one holding an
+immutable file; and as root into a folder of another user's."""
 
 from __future__ import annotations
 
 import os
 import re
 import signal
+import stat
 import subprocess
 import time
 from pathlib import Path
@@ -19,6 +21,12 @@ import pytest
 from helpers import Build, Run, copy_problem, expect, leftovers_beside, needs, program_or_skip, tree_hashes
 
 pytestmark = needs("clean_data")
+
+
+def dac_dropped() -> list[str]:
+    """What runs a command as root is run as anyone else: without the two
+    capabilities that let root read and write every file."""
+    return [program_or_skip("setpriv"), "--bounding-set", "-dac_override,-dac_read_search"] if os.geteuid() == 0 else []
 
 
 @pytest.mark.ctest("problem.concurrent_runs")
@@ -85,11 +93,9 @@ def test_unreadable_folder(build: Build, work: Path, folder: str) -> None:
     (copy / folder).mkdir(parents=True, exist_ok=True)
     (copy / folder / "x.txt").write_text("hidden from the tool\n")
     (copy / folder).chmod(0)
-    # root reads every folder; without the two capabilities that let it, it is refused as anyone else is.
-    drop = [program_or_skip("setpriv"), "--bounding-set", "-dac_override,-dac_read_search"] if os.geteuid() == 0 else []
     out = work / "out"
     try:
-        run = build.run(*drop, build.tools["make_problem"], "--problem", copy, build.data, out)
+        run = build.run(*dac_dropped(), build.tools["make_problem"], "--problem", copy, build.data, out)
     finally:
         (copy / folder).chmod(0o755)
     expect(run, 2, f"{copy / folder}: cannot be read: Permission denied", "no package written")
@@ -280,3 +286,76 @@ def test_stopped_job(build: Build, work: Path, stop: signal.Signals) -> None:
         tool.kill()
         tool.wait()
     expect(Run(tool.returncode, out, err), 0, "wrote legacy/between/")
+
+
+@pytest.mark.ctest("problem.unreadable_output")
+@pytest.mark.parametrize("entry", [pytest.param("SHA256SUMS", id="manifest"),
+                                   pytest.param("legacy/between/data", id="folder"),
+                                   pytest.param("legacy/between/problem.yaml", id="file")])
+def test_unreadable_output(build: Build, work: Path, entry: str) -> None:
+    """An earlier output that is whole but for what cannot be read in it is
+    not called someone else's: status 2 names what cannot be read and why,
+    advises removing nothing, and changes nothing."""
+    out = work / "out"
+    expect(build.make_problem(build.data, out), 0)
+    before = tree_hashes(work)
+    mode = (out / entry).stat().st_mode
+    drop = dac_dropped()  # root reads every file, but for these two capabilities
+    (out / entry).chmod(0)
+    try:
+        run = build.run(*drop, build.tools["make_problem"], build.data, out)
+    finally:
+        (out / entry).chmod(stat.S_IMODE(mode))
+    expect(run, 2, f"{out / entry}: cannot be read: Permission denied", "Nothing was changed")
+    assert "not written by make_problem" not in run.err and "Remove" not in run.err, run.err
+    assert tree_hashes(work) == before
+
+
+@pytest.mark.ctest("problem.immutable_file")
+def test_immutable_file(build: Build, work: Path) -> None:
+    """An earlier output holding a file that cannot be removed, for its
+    immutable flag, is named with the file and the flag, and left as it is,
+    with nothing beside it that a later run would find."""
+    chattr = program_or_skip("chattr", "e2fsprogs")
+    out = work / "out"
+    expect(build.make_problem(build.data, out), 0)
+    before = tree_hashes(work)
+    locked = out / "legacy/between/problem.yaml"
+    flagged = subprocess.run([chattr, "+i", locked], capture_output=True, text=True, check=False)
+    if flagged.returncode != 0:
+        pytest.skip(f"chattr +i is refused here (it takes root, and a file system with the flag): {flagged.stderr}")
+    try:
+        run = build.make_problem(build.data, out)
+    finally:  # wherever the file went, so that the folder can be removed
+        subprocess.run([chattr, "-R", "-i", work], check=True)
+    expect(run, 2, f"{locked} is immutable (chattr +i), so make_problem could not remove it", "Nothing was changed")
+    assert tree_hashes(work) == before
+
+
+@pytest.mark.ctest("problem.kept_attributes")
+def test_kept_attributes(build: Build, work: Path) -> None:
+    """Run as root into an empty OUT_DIR of another user's, make_problem
+    leaves the folder that user's, with its group, mode, extended attributes
+    and ACL."""
+    if os.geteuid() != 0:
+        pytest.skip("giving a folder to another user takes root")
+    setfacl, getfacl = program_or_skip("setfacl", "acl"), program_or_skip("getfacl", "acl")
+    out = work / "out"
+    out.mkdir()
+    os.chown(out, 4321, 4322)
+    out.chmod(0o2750)
+    try:
+        os.setxattr(out, "user.origin", b"the setter's own")
+    except OSError as e:
+        pytest.skip(f"this file system takes no user.* extended attribute: {e}")
+    given = subprocess.run([setfacl, "-m", "u:4323:rwx", out], capture_output=True, text=True, check=False)
+    if given.returncode != 0:
+        pytest.skip(f"this file system takes no ACL: {given.stderr}")
+    acl = subprocess.run([getfacl, "-n", out], capture_output=True, text=True, check=True).stdout
+    mode = oct(out.stat().st_mode)  # the ACL's mask is the group's bits
+    expect(build.make_problem(build.data, out), 0)
+    kept = out.stat()
+    assert (kept.st_uid, kept.st_gid, oct(kept.st_mode)) == (4321, 4322, mode)
+    assert os.getxattr(out, "user.origin") == b"the setter's own"
+    assert subprocess.run([getfacl, "-n", out], capture_output=True, text=True, check=True).stdout == acl
+    assert (out / "SHA256SUMS").is_file()

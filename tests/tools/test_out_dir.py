@@ -1,8 +1,10 @@
 """make_problem writes only into an OUT_DIR that is new, empty, or an earlier
-output of its own as it wrote it. Anything else is refused with status 2, a
-message naming what is in the way, and no change. A link to an earlier output
-is followed, and the link itself stays; a slash at the end changes nothing;
-what only looks like a staging folder is kept."""
+output of its own as it wrote it, and that neither is nor holds the working
+folder. Anything else is refused with status 2, a message naming what is in
+the way (advising to remove only what make_problem did not write), and no
+change. A link to an earlier output is followed, and the link itself stays;
+a slash at the end changes nothing; what only looks like a staging folder,
+even by its very name, is kept."""
 
 from __future__ import annotations
 
@@ -23,6 +25,7 @@ class Place:
     out: Path  # the OUT_DIR given
     data: Optional[Path] = None  # the data given, if not the clean run's
     problem: Optional[Path] = None  # the problem's folder given, if not the checkout's
+    cwd: Optional[Path] = None  # where make_problem runs, if not the test's own folder
 
 
 def earlier_output(build: Build, out: Path) -> Path:
@@ -116,6 +119,16 @@ def the_data_itself(w: Path, build: Build) -> Place:
     return Place(data, data=data)
 
 
+def the_working_folder(w: Path, build: Build) -> Place:
+    out = earlier_output(build, w / "out")
+    return Place(Path("."), cwd=out)
+
+
+def holds_the_working_folder(w: Path, build: Build) -> Place:
+    out = earlier_output(build, w / "out")
+    return Place(out, cwd=out / "legacy/between")
+
+
 REFUSED: dict[str, tuple[Callable[[Path, Build], Place], tuple[str, ...]]] = {
     "user_file": (user_file, ("mywork/problem/NOTES: not written by make_problem", "Nothing was changed")),
     "setters_folder": (setters_folder, ("mywork/tests, which make_problem reads",)),
@@ -132,6 +145,9 @@ REFUSED: dict[str, tuple[Callable[[Path, Build], Place], tuple[str, ...]]] = {
     "link_inside_an_output": (link_inside_an_output, ("earlier/legacy/my-copy.zip: not written by make_problem",)),
     "inside_the_data": (inside_the_data, ("tests/package is inside ", "which make_problem reads")),
     "the_data_itself": (the_data_itself, ("tests is ", "which make_problem reads")),
+    "the_working_folder": (the_working_folder, ("{w}/out is the working folder, which would go",)),
+    "holds_the_working_folder": (holds_the_working_folder,
+                                 ("{w}/out holds the working folder ({w}/out/legacy/between)",)),
 }
 
 
@@ -142,14 +158,26 @@ def test_refused(build: Build, work: Path, name: str) -> None:
     set_up, says = REFUSED[name]
     place = set_up(work, build)
     before = tree_hashes(work)
-    run = build.make_problem("--problem", place.problem or build.problem, place.data or build.data, place.out)
+    run = build.make_problem("--problem", place.problem or build.problem, place.data or build.data, place.out,
+                             cwd=place.cwd)
     expect(run, 2, *(text.format(w=work) for text in says))
+    # Removal is advised of what make_problem did not write, and of nothing else.
+    assert ("Remove what is listed" in run.err) == ("not written by make_problem" in run.err), run.err
     assert tree_hashes(work) == before
 
 
 def empty_folder(w: Path, build: Build) -> tuple[Arg, Path]:
     (w / "empty").mkdir()
     return w / "empty", w / "empty"
+
+
+def staging_name_without_marker(w: Path, build: Build) -> tuple[Arg, Path]:
+    # A folder of the user's with the very name and shape of a staging folder
+    # of make_problem's, but without the marker that make_problem writes in one.
+    (w / ".out.make_problem-staging-abc123/new").mkdir(parents=True)
+    (w / ".out.make_problem-staging-abc123/work").mkdir()
+    (w / ".out.make_problem-staging-abc123/work/thesis.txt").write_text("precious\n")
+    return w / "out", w / "out"
 
 
 def link_to_earlier(w: Path, build: Build) -> tuple[Arg, Path]:
@@ -168,11 +196,15 @@ def slash_at_the_end(w: Path, build: Build) -> tuple[Arg, Path]:
     return f"{w / 'out'}/", w / "out"
 
 
-# Each row: the OUT_DIR given, and the folder that gets the output.
-TAKEN: dict[str, Callable[[Path, Build], tuple[Arg, Path]]] = {
-    "empty_folder": empty_folder,
-    "link_to_earlier": link_to_earlier,
-    "slash_at_the_end": slash_at_the_end,
+# Each row: what sets up the OUT_DIR given and the folder that gets the
+# output, and what make_problem says of the rest.
+TAKEN: dict[str, tuple[Callable[[Path, Build], tuple[Arg, Path]], tuple[str, ...]]] = {
+    "empty_folder": (empty_folder, ()),
+    "staging_name_without_marker": (staging_name_without_marker, (
+        "warning: {w}/.out.make_problem-staging-abc123 has the name of a staging folder of make_problem's, but not "
+        "the marker",)),
+    "link_to_earlier": (link_to_earlier, ()),
+    "slash_at_the_end": (slash_at_the_end, ()),
 }
 
 
@@ -184,9 +216,10 @@ def outside(tree: dict[str, str], folder: str) -> dict[str, str]:
 @pytest.mark.parametrize("name", TAKEN)
 def test_taken(build: Build, work: Path, name: str) -> None:
     """The output lands in its folder, and nothing else in the row's world changes."""
-    out, output = TAKEN[name](work, build)
+    set_up, says = TAKEN[name]
+    out, output = set_up(work, build)
     folder = output.relative_to(work).as_posix()
     before = outside(tree_hashes(work), folder)
-    expect(build.make_problem(build.data, out), 0)
+    expect(build.make_problem(build.data, out), 0, *(text.format(w=work) for text in says))
     assert (output / "SHA256SUMS").is_file(), f"no output in {output}"
     assert outside(tree_hashes(work), folder) == before

@@ -112,8 +112,10 @@ SmallFile read_small_file(int folder, const std::string& name, std::size_t cap, 
     struct stat st {};
     if (fd.fd() == -1 && out_of_resources(errno)) limited(shown.empty() ? name : shown, errno);
     if (fd.fd() == -1) {
+        file.error = errno;
         file.fault = errno == ENOENT ? "missing" : with_reason("cannot be opened", errno);
     } else if (fstat(fd.fd(), &st) == -1) {
+        file.error = errno;
         file.fault = with_reason("cannot be read", errno);
     } else if (!S_ISREG(st.st_mode)) {
         file.fault = kind_of(st.st_mode) + ", not a file of the data";
@@ -131,6 +133,7 @@ SmallFile read_small_file(int folder, const std::string& name, std::size_t cap, 
         const ssize_t n = read(fd.fd(), &file.bytes[done], file.bytes.size() - done);
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) {
+            file.error = errno;
             file.fault = with_reason("cannot be read", errno);
             break;
         }

@@ -64,6 +64,7 @@ private:
 struct SmallFile {
     std::string bytes;
     std::string fault;  // empty if the file was read
+    int error = 0;      // errno, where an open or a read failed
 };
 // `may_be_empty` takes an empty regular file too. An open that fails for a
 // limit of the process or the system (descriptors, memory) is no fault of

@@ -8,7 +8,17 @@
 
 inline constexpr const char* kManifest = "SHA256SUMS";
 
-// What keeps `dir` from being an earlier output of make_problem as it wrote
-// it: each entry that its manifest does not list or that differs, as a
-// message. Empty for such an output, and for an empty folder.
-std::vector<std::string> not_as_written(const std::string& dir);
+// How a folder differs from an output of make_problem's as it wrote it,
+// each entry a message. All empty for such an output, and for an empty folder.
+struct OutputCheck {
+    std::vector<std::string> foreign;  // not written by make_problem: all that is there, without its manifest
+    std::vector<std::string> changed;  // written by make_problem, and changed since
+    std::vector<std::string> gone;     // written by make_problem, and gone since
+    [[nodiscard]] bool as_written() const { return foreign.empty() && changed.empty() && gone.empty(); }
+    // What is there that make_problem did not write as it is: the foreign and the changed.
+    [[nodiscard]] bool holds_others() const { return !foreign.empty() || !changed.empty(); }
+};
+
+// How `dir` stands. A folder or a file that it must read and cannot says
+// nothing of whose `dir` is: that throws ToolFault, naming it and why.
+OutputCheck check_output(const std::string& dir);

@@ -3,7 +3,9 @@
 // tells. Nothing else is ever removed or changed. The new output is made in a
 // private staging folder beside OUT_DIR and put in place in one step, so that
 // OUT_DIR holds the complete old output or the complete new one at every
-// moment, a kill included. Runs into the same place take turns.
+// moment, a kill included. The old one goes into the staging folder, which a
+// marker inside tells from anyone else's, and a later run finishes what a
+// killed one left there. Runs into the same place take turns.
 #pragma once
 
 #include <string>
@@ -13,8 +15,9 @@ class StagedOutput {
 public:
     // Takes the place `out_dir` for this run. `read_folders` are the folders
     // the run reads, which it must neither be, hold nor lie in; they are
-    // compared by identity, so no other path to them gets past. Throws
-    // ToolFault, changing nothing, when the place is not one to write.
+    // compared by identity, so no other path to them gets past. Nor may it
+    // be or hold the working folder. Throws ToolFault, changing nothing,
+    // when the place is not one to write.
     StagedOutput(const std::string& out_dir, const std::vector<std::string>& read_folders);
     StagedOutput(const StagedOutput&) = delete;
     StagedOutput& operator=(const StagedOutput&) = delete;
@@ -27,8 +30,10 @@ public:
 
     // Writes the manifest and puts the new output in place of the old, if
     // the old is still as make_problem wrote it (else throws ToolFault,
-    // changing nothing); the old one is then removed. Should it change in the
-    // last instant, it is kept beside, and the warning returned says where.
+    // changing nothing), with the folder's owner, mode, group, extended
+    // attributes and ACL; the old one is then removed. Should something be
+    // added to it in the last instant, it is kept beside, and the warning
+    // returned says where; as it does if a file of it cannot be removed.
     std::string commit();
 
 private:
