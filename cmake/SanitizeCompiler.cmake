@@ -100,6 +100,8 @@ if(gen_sanitize_reasons)
     set(note "the sanitized build uses ${name}'s sanitizers, since ${gen_sanitize_reasons}")
     message(WARNING "${note}")
 endif()
-set(CMAKE_CXX_COMPILER "${gen_sanitize_chosen}" CACHE FILEPATH "The C++ compiler, chosen for the sanitizers")
+# FORCE: a name given on the command line (clang++) is cached untyped, and
+# a plain set() would make it a path relative to the working folder.
+set(CMAKE_CXX_COMPILER "${gen_sanitize_chosen}" CACHE FILEPATH "The C++ compiler, chosen for the sanitizers" FORCE)
 set(GEN_SANITIZE_NOTE "${note}" CACHE INTERNAL "Why the sanitized build took the compiler it did")
 set(GEN_SANITIZE_TRIED "${CMAKE_CXX_COMPILER}|${GEN_SANITIZE}" CACHE INTERNAL "The compiler and sanitizers tried")
