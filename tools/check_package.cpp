@@ -25,6 +25,7 @@
 #include "judging/folder_rules.h"
 #include "judging/invalid_inputs.h"
 #include "judging/judging.h"
+#include "judging/process.h"
 #include "judging/scratch_folder.h"
 
 namespace {
@@ -91,6 +92,7 @@ int check(const std::string& dir) {
 
 int main(int argc, char** argv) {
     report_file_size_overruns();
+    hold_resume_signal();
     ToolArgs args;
     int status = kStatusDone;
     if (!parse_args(argc, argv, command_line(), args, status)) return status;

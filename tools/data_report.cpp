@@ -24,6 +24,7 @@
 #include "input/problem_folder.h"
 #include "judging/folder_rules.h"
 #include "judging/judging.h"
+#include "judging/process.h"
 #include "judging/scratch_folder.h"
 
 namespace {
@@ -115,6 +116,7 @@ int report(const std::string& problem_dir, const std::string& dir) {
 
 int main(int argc, char** argv) {
     report_file_size_overruns();
+    hold_resume_signal();
     ToolArgs args;
     int status = kStatusDone;
     if (!parse_args(argc, argv, command_line(), args, status)) return status;

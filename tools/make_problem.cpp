@@ -32,6 +32,7 @@
 #include "judging/folder_rules.h"
 #include "judging/invalid_inputs.h"
 #include "judging/judging.h"
+#include "judging/process.h"
 #include "judging/scratch_folder.h"
 #include "package/layout.h"
 #include "package/staged_output.h"
@@ -155,6 +156,7 @@ int make_problem(const std::string& problem_dir, const std::string& data_dir, co
 
 int main(int argc, char** argv) {
     report_file_size_overruns();
+    hold_resume_signal();
     ToolArgs args;
     int status = kStatusDone;
     if (!parse_args(argc, argv, command_line(), args, status)) return status;

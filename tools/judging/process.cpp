@@ -9,7 +9,6 @@
 
 #include <algorithm>
 #include <array>
-#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <cstdint>
@@ -437,12 +436,22 @@ struct Exchange {
     }
 };
 
-// How many SIGCONTs the tool has had: each one resumed it from a stop
-// (Ctrl-Z, SIGSTOP), during which its programs' wall time ran on.
-std::atomic<unsigned> continued{0};
+// How many times the tool has been resumed from a stop (Ctrl-Z, SIGSTOP),
+// during which its programs' wall time ran on. Every thread holds SIGCONT
+// pending (hold_resume_signal), and the kernel makes it pending as it
+// resumes them, so whichever run looks first takes it, and none can look
+// before it is there, as a handler run on some other thread could be.
+std::mutex resumes_mutex;
+unsigned resumes = 0;
 
-void count_continue(int /*signal*/) {
-    continued.fetch_add(1, std::memory_order_relaxed);
+unsigned resumes_so_far() {
+    const std::scoped_lock lock(resumes_mutex);
+    sigset_t resume{};
+    sigemptyset(&resume);
+    sigaddset(&resume, SIGCONT);
+    const timespec now{0, 0};
+    while (sigtimedwait(&resume, nullptr, &now) == SIGCONT) ++resumes;
+    return resumes;
 }
 
 // The first line of `said` that holds one of `words`, shown for a message
@@ -584,22 +593,23 @@ std::string ProgramRun::how_it_ended() const {
     return "";
 }
 
+void hold_resume_signal() {
+    sigset_t resume{};
+    sigemptyset(&resume);
+    sigaddset(&resume, SIGCONT);
+    pthread_sigmask(SIG_BLOCK, &resume, nullptr);
+}
+
 ProgramRun run_program(const Command& command, const std::string& input, const RunLimits& limits) {
     static std::once_flag handlers;
-    std::call_once(handlers, [] {
-        signal(SIGPIPE, SIG_IGN);  // a program that reads no input is no fault
-        struct sigaction on_continue {};
-        on_continue.sa_handler = count_continue;
-        on_continue.sa_flags = SA_RESTART;
-        sigaction(SIGCONT, &on_continue, nullptr);
-    });
+    std::call_once(handlers, [] { signal(SIGPIPE, SIG_IGN); });  // a program that reads no input is no fault
     // A run during which the tool was stopped is run again: its wall time
     // holds the stop, and its program may have waited for the tool meanwhile.
     constexpr int kMostRuns = 10;
     for (int runs = 1;; ++runs) {
-        const unsigned before = continued.load();
+        const unsigned before = resumes_so_far();
         ProgramRun run = run_once(command, input, limits);
-        if (continued.load() != before && runs < kMostRuns) continue;
+        if (resumes_so_far() != before && runs < kMostRuns) continue;
         const std::string cause = inherited_cause(run, limits);
         if (!cause.empty()) throw ToolFault(command.argv[0] + " fails (" + run.how_it_ended() + ") under " + cause);
         return run;

@@ -70,6 +70,11 @@ struct Command {
 // it in PATH, or empty; a name with a slash is taken from the current folder.
 std::string find_program(const std::string& name);
 
+// Holds SIGCONT pending in this thread and those it starts, so that
+// run_program can tell that the tool was stopped and resumed during a run.
+// Call it first in main, before any thread starts.
+void hold_resume_signal();
+
 // Runs `command` with `input` on its standard input, again if the tool was
 // stopped meanwhile (Ctrl-Z), whose stop no wall time should hold. Throws
 // ToolFault if it cannot be started, or if it failed for a limit of the
