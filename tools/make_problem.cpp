@@ -34,6 +34,7 @@
 #include "judging/judging.h"
 #include "judging/process.h"
 #include "judging/scratch_folder.h"
+#include "package/dmoj_problem.h"
 #include "package/layout.h"
 #include "package/staged_output.h"
 #include "package/statement_pdf.h"
@@ -143,7 +144,9 @@ int make_problem(const std::string& problem_dir, const std::string& data_dir, co
 
     const StatementPdf statement = render_statement(problem, facts, samples, scratch);
     if (!statement.warning.empty()) say("warning: " + statement.warning);
-    for (const OutputFile& file : package_files(problem, facts, samples, data.cases, hand_made, statement.pdf))
+    const DmojLanguages dmoj = dmoj_languages(programs, scratch);
+    for (const std::string& warning : dmoj.warnings) say("warning: " + warning);
+    for (const OutputFile& file : package_files(problem, facts, samples, data.cases, hand_made, statement.pdf, dmoj))
         place.add_file(file.path, file.bytes);
     const std::string warning = place.commit();
     say("wrote " + package_summary(!statement.pdf.empty()) + " into " + place.target() + ", from " + data.set +

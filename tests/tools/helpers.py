@@ -213,12 +213,13 @@ def dmoj_takes(test: Mapping, codes: Sequence[str]) -> bool:
     return all(code in per_case.get(place, every) for place, code in enumerate(codes, 1))
 
 
-def expect_dmoj_problem(package: Path, dmoj: Path) -> None:
+def expect_dmoj_problem(package: Path, dmoj: Path, languages: Mapping[str, str] | None = None) -> None:
     """DMOJ's init.yml as DMOJ reads it, against the legacy PACKAGE: the
     archive, one batch of its cases in the judges' order, and a self-test of
-    each submission at the package's limits that takes what its folder
-    allows and nothing else, given that in a batch DMOJ skips (SC) every
-    case after the first that fails."""
+    each submission at the package's limits, in its language (PY3, CPP17,
+    or as LANGUAGES gives it by source), that takes what its folder allows
+    and nothing else, given that in a batch DMOJ skips (SC) every case after
+    the first that fails."""
     yaml = pytest.importorskip("yaml", reason="PyYAML is missing (Debian: apt-get install python3-yaml)")
     init = yaml.safe_load((dmoj / "init.yml").read_text())
     cases = judged_cases(package)
@@ -233,8 +234,8 @@ def expect_dmoj_problem(package: Path, dmoj: Path) -> None:
                for path in sorted((package / "submissions" / folder).glob("*"))}
     tests = init["tests"]
     assert [(t["source"], t["language"], float(t["time"]), t["memory"]) for t in tests] == \
-        [(source, "PY3" if source.endswith((".py", ".py3")) else "CPP17", time_limit, memory * 1024)
-         for source in folders]
+        [(source, (languages or {}).get(source, "PY3" if source.endswith((".py", ".py3")) else "CPP17"),
+          time_limit, memory * 1024) for source in folders]
 
     def failing(place: int, code: str) -> list[str]:
         return ["AC"] * (place - 1) + [code] + ["SC"] * (len(cases) - place)

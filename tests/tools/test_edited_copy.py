@@ -118,6 +118,13 @@ def spanned_model(copy: Path) -> str:
         vectors, "std::span<const int> below, std::span<const int> above")
 
 
+def gnu_model(copy: Path) -> str:
+    """The model with GNU C++'s typeof, which no -std=c++NN takes."""
+    model = model_copy(copy)
+    assert "int main() {" in model, "the model changed; update this test"
+    return model.replace("int main() {", "int main() {\n    typeof(0) unused = 0;\n    (void)unused;", 1)
+
+
 def wrong_copy(name: str) -> Callable[[Path], str]:
     return lambda copy: (copy / f"submissions/wrong_answer/{name}.cpp").read_text()
 
@@ -148,6 +155,15 @@ def expect_hand_made_case(build: Build, out: Path) -> None:
 
 def expect_dmoj_init(build: Build, out: Path) -> None:
     expect_dmoj_problem(out / "legacy/between", out / "dmoj/between")
+
+
+def expect_cpp20_for_dmoj(build: Build, out: Path) -> None:
+    """DMOJ compiles C++ as -std=c++17 and the like, not GNU C++: std::span needs its CPP20."""
+    expect_dmoj_problem(out / "legacy/between", out / "dmoj/between", {"submissions/accepted/spanned.cpp": "CPP20"})
+
+
+def expect_cpp23_for_dmoj(build: Build, out: Path) -> None:
+    expect_dmoj_problem(out / "legacy/between", out / "dmoj/between", {"submissions/accepted/gnu.cpp": "CPP23"})
 
 
 def writes_beside(copy: Path, build: Build) -> None:
@@ -356,7 +372,11 @@ EDITS = {
     "python3_extension": Edit(add("submissions/accepted/sol.py3", lambda copy: PYTHON_MODEL), 0,
                               ("the Python submissions run with ", "wrote legacy/between/")),
     # Both judges compile C++ as gnu++23.
-    "cxx20_submission": Edit(add("submissions/accepted/spanned.cpp", spanned_model), 0, ("wrote legacy/between/",)),
+    "cxx20_submission": Edit(add("submissions/accepted/spanned.cpp", spanned_model), 0, ("wrote legacy/between/",),
+                             then=expect_cpp20_for_dmoj),
+    "gnu_submission": Edit(add("submissions/accepted/gnu.cpp", gnu_model), 0, (
+        "warning: submissions/accepted/gnu.cpp compiles only as GNU C++, and DMOJ compiles C++ as -std=c++17, "
+        "c++20 or c++23: its self-test in dmoj/ (as CPP23) fails", "wrote legacy/between/"), then=expect_cpp23_for_dmoj),
     "python_accepted_but_wrong": Edit(add("submissions/accepted/zero.py", lambda copy: "print(0)\n"), 1, (
         "submissions/accepted/zero.py gets wrong answer on",), report_too=False),
     # The samples are what catch no_minus_one (README: What the data catches).

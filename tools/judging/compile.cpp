@@ -142,3 +142,20 @@ std::string compile_all(const std::vector<Build>& builds, const ScratchFolder& s
     if (!failures.empty()) throw ToolFault(failures + warning);
     return warning;
 }
+
+std::vector<std::string> strict_standards(const std::vector<std::string>& sources, const ScratchFolder& scratch) {
+    constexpr std::array<const char*, 3> kStrict{"c++17", "c++20", "c++23"};
+    const std::vector<std::string> cxx = compiler();
+    std::vector<std::string> oldest(sources.size());
+    side_by_side(sources.size(), [&](std::size_t i) {
+        for (const char* standard : kStrict) {
+            std::vector<std::string> argv = cxx;
+            argv.insert(argv.end(), {std::string("-std=") + standard, "-fsyntax-only", sources[i]});
+            if (run(argv, scratch).exited_with(0)) {
+                oldest[i] = standard;
+                return;
+            }
+        }
+    });
+    return oldest;
+}

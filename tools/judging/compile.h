@@ -23,3 +23,9 @@ struct Build {
 // that is c++17, else empty. Throws ToolFault with the compiler's message for
 // each that fails, or naming TMPDIR when the scratch folder ran out of room.
 std::string compile_all(const std::vector<Build>& builds, const ScratchFolder& scratch);
+
+// For each of `sources` (paths in `scratch`), the oldest of -std=c++17,
+// c++20 and c++23 that it compiles under, as a judge that names its C++
+// languages by standard (DMOJ's CPP17, CPP20, CPP23) compiles it; empty for
+// one that needs GNU extensions. Syntax only, all side by side.
+std::vector<std::string> strict_standards(const std::vector<std::string>& sources, const ScratchFolder& scratch);

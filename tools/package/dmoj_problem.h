@@ -2,11 +2,14 @@
 // names, and the submissions that its self-tests (`tests:`) judge.
 #pragma once
 
+#include <map>
 #include <string>
 #include <vector>
 
 #include "input/problem_facts.h"
 #include "input/problem_folder.h"
+#include "judging/judging.h"
+#include "judging/scratch_folder.h"
 #include "package/zip_archive.h"
 
 // One case of the archive, under its path in the legacy package without the
@@ -17,10 +20,20 @@ struct DmojCase {
     std::string answer;
 };
 
+// The DMOJ language of each C++ submission, by its path: CPP17, CPP20 or
+// CPP23, the oldest whose standard compiles it, since DMOJ compiles C++ as
+// -std=c++17 and the like, where the tools and the other judges take GNU
+// C++. One that only GNU C++ compiles gets CPP23, and a warning says so.
+struct DmojLanguages {
+    std::map<std::string, std::string> of;
+    std::vector<std::string> warnings;
+};
+DmojLanguages dmoj_languages(const ProblemPrograms& programs, const ScratchFolder& scratch);
+
 // The problem's folder for DMOJ, `cases` in the judges' order: init.yml, the
 // archive `name`.zip and the problem's submissions, at the package's paths.
 // The cases form one batch, so that any case failed fails the problem, and
 // each submission's self-test asks for its folder's verdict on some case.
 // DMOJ keeps the limits in the site's settings; the self-tests carry them.
 std::vector<ZipMember> dmoj_problem(const std::string& name, const ProblemFolder& problem, const ProblemFacts& facts,
-                                    const std::vector<DmojCase>& cases);
+                                    const std::vector<DmojCase>& cases, const DmojLanguages& languages);

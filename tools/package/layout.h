@@ -23,6 +23,7 @@
 #include "input/problem_facts.h"
 #include "input/problem_folder.h"
 #include "input/test_cases.h"
+#include "package/dmoj_problem.h"
 
 struct OutputFile {
     std::string path;  // relative to OUT_DIR, with "/" between folders
@@ -35,7 +36,8 @@ struct OutputFile {
 // no CMS task.
 std::vector<OutputFile> package_files(const ProblemFolder& problem, const ProblemFacts& facts,
                                       const std::vector<TestCase>& samples, const std::vector<DataCase>& cases,
-                                      const std::vector<TestCase>& hand_made, const std::string& pdf);
+                                      const std::vector<TestCase>& hand_made, const std::string& pdf,
+                                      const DmojLanguages& dmoj_languages);
 
 // Case k's name in the packages' data/secret/: its number with two digits, 01 .. 16.
 std::string case_name(int k);
