@@ -7,8 +7,10 @@
 // the data is wrong (a file missing or malformed, an input the validator
 // rejects, an answer an accepted submission disagrees with); 2 anything else
 // (a program that does not compile or cannot run, a TMPDIR that cannot hold
-// the compiled programs, a command line it cannot take). The report goes to
-// standard output, as does --help's text; every message to standard error.
+// the compiled programs, a command line it cannot take, a report that
+// cannot be written). The report goes to standard output, as does --help's
+// text; every message to standard error.
+#include <cerrno>
 #include <cstdio>
 #include <exception>
 #include <filesystem>
@@ -121,7 +123,11 @@ int main(int argc, char** argv) {
     int status = kStatusDone;
     if (!parse_args(argc, argv, command_line(), args, status)) return status;
     try {
-        return report(args.problem, args.operands[0]);
+        const int reported = report(args.problem, args.operands[0]);
+        // A report that never reached its file (a full disk) is no report.
+        if (std::fflush(stdout) != 0 || std::ferror(stdout) != 0)
+            throw ToolFault(with_cause("cannot write the report to standard output", errno));
+        return reported;
     } catch (const DataFault& e) {
         say(e.what());
         return kStatusDataFault;

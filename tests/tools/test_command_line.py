@@ -2,10 +2,13 @@
 option and the exit statuses on standard output with status 0; an unknown
 option or a wrong number of operands gives the usage on standard error and
 status 2, never the data's 1; --problem may stand anywhere on the line, and
-"--" ends the options."""
+"--" ends the options. What goes to standard output and does not get there
+(a full disk) is status 2, named, never a silent 0."""
 
 from __future__ import annotations
 
+import os
+import subprocess
 from dataclasses import dataclass
 from pathlib import Path
 
@@ -88,3 +91,22 @@ def test_command_line(build: Build, work: Path, name: str) -> None:
     else:
         expect(run, line.status, *(says.format(**folders) for says in line.says))
     assert not (work / "out").exists(), "a refused command line wrote OUT"
+
+
+# What each tool prints on standard output, where it cannot be written.
+PRINTED = {**{f"help_{tool}": (tool, ("--help",), "the help") for tool in USAGE},
+           "report": ("data_report", ("{data}",), "the report")}
+
+
+@pytest.mark.ctest("problem.full_stdout")
+@pytest.mark.parametrize("name", [pytest.param(name, marks=needs("clean_data")) if "{data}" in args else name
+                                  for name, (tool, args, what) in PRINTED.items()])
+def test_full_stdout(build: Build, name: str) -> None:
+    tool, args, what = PRINTED[name]
+    if not os.path.exists("/dev/full"):
+        pytest.skip("there is no /dev/full here, the device whose writes fail as on a full disk")
+    with open("/dev/full", "w") as full:
+        done = subprocess.run([build.tools[tool], *(arg.format(data=build.data) for arg in args)], env=build.env(),
+                              stdin=subprocess.DEVNULL, stdout=full, stderr=subprocess.PIPE, text=True, check=False)
+    assert (done.returncode, f"{tool}: cannot write {what} to standard output: No space left on device" in
+            done.stderr) == (2, True), done.stderr

@@ -148,20 +148,22 @@ BLAME = ("does not compile", "does not render", "does not work", "no statement P
 
 
 def expect_limit_named(run: Run, named: str, out: Path) -> None:
-    """Status 2, naming the limit, blaming nothing else, and no output written."""
+    """Status 2, naming the limit, blaming nothing else, and no output
+    written, nor anything left beside OUT_DIR for a later run to find."""
     expect(run, 2, named, "no package written")
     assert [words for words in BLAME if words in run.err] == [], run.err
     assert not out.exists(), "make_problem wrote its output"
+    assert leftovers_beside(out) == [], "make_problem left a folder of its own beside OUT_DIR"
 
 
 @pytest.mark.ctest("problem.file_size_limit")
-@pytest.mark.parametrize("limit", [1000, 10000, 40000, 90000])
+@pytest.mark.parametrize("limit", [50, 1000, 10000, 40000, 90000])
 def test_file_size_limit(build: Build, work: Path, limit: int) -> None:
     """Under a limit on the size of a file (limits that stop, in turn, the
-    copy of a source in TMPDIR, a compile, pdfLaTeX and a file of the
-    package), make_problem is never killed by SIGXFSZ without a word: the
-    write that failed, or the program that inherits the limit, is named
-    with the limit."""
+    marker of the staging folder, the copy of a source in TMPDIR, a compile,
+    pdfLaTeX and a file of the package), make_problem is never killed by
+    SIGXFSZ without a word: the write that failed, or the program that
+    inherits the limit, is named with the limit."""
     out = work / "out"
     run = build.run(program_or_skip("prlimit"), f"--fsize={limit}", build.tools["make_problem"], build.data, out)
     expect_limit_named(run, f"file size limit (RLIMIT_FSIZE) of {limit} bytes", out)

@@ -1,6 +1,7 @@
 #include "common/command_line.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <string_view>
 #include <utility>
@@ -104,7 +105,12 @@ bool parse_args(int argc, char** argv, const ToolCommandLine& line, ToolArgs& ar
     // --help wins wherever it stands among the options, whatever else is there.
     if (asks_for_help(argc, argv)) {
         std::fputs(help_text(line).c_str(), stdout);
-        status = std::fflush(stdout) == 0 ? kStatusDone : kStatusToolFault;
+        status = kStatusDone;
+        if (std::fflush(stdout) != 0 || std::ferror(stdout) != 0) {
+            std::fprintf(stderr, "%s: %s\n", line.tool,
+                         with_reason("cannot write the help to standard output", errno).c_str());
+            status = kStatusToolFault;
+        }
         return false;
     }
     args.problem = kProblemFolder;

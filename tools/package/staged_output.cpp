@@ -540,7 +540,11 @@ void StagedOutput::make_staging() {
         if (renameat2(AT_FDCWD, made.c_str(), AT_FDCWD, staging.c_str(), RENAME_NOREPLACE) == -1)
             throw ToolFault(with_reason("cannot make the staging folder " + staging.string(), errno));
     } catch (const ToolFault&) {
-        clean_temporary(made);
+        // All of it this run's own: a marker that a full disk or a file size
+        // limit cut short is none that a later run would know as ours.
+        unlink((made / kMarker).c_str());
+        rmdir((made / kStaged).c_str());
+        rmdir(made.c_str());
         throw;
     }
     staging_ = staging.string();
