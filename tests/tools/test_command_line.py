@@ -23,9 +23,9 @@ USAGE = {
 }
 # What the help gives a line each, beside the usage and the summary.
 ENTRIES = {
-    "make_problem": ("DATA_DIR", "OUT_DIR", "--problem DIR", "--help"),
-    "data_report": ("DIR", "--problem DIR", "--help"),
-    "check_package": ("PACKAGE_DIR", "--help"),
+    "make_problem": ("DATA_DIR", "OUT_DIR", "--problem DIR", "-h, --help"),
+    "data_report": ("DIR", "--problem DIR", "-h, --help"),
+    "check_package": ("PACKAGE_DIR", "-h, --help"),
 }
 
 

@@ -145,7 +145,7 @@ REFUSED: dict[str, tuple[Callable[[Path, Build], Place], tuple[str, ...]]] = {
     "link_inside_an_output": (link_inside_an_output, ("earlier/legacy/my-copy.zip: not written by make_problem",)),
     "inside_the_data": (inside_the_data, ("tests/package is inside ", "which make_problem reads")),
     "the_data_itself": (the_data_itself, ("tests is ", "which make_problem reads")),
-    "the_working_folder": (the_working_folder, ("{w}/out is the working folder, which would go",)),
+    "the_working_folder": (the_working_folder, ("{w}/out is the working folder, which the new output would take the place of",)),
     "holds_the_working_folder": (holds_the_working_folder,
                                  ("{w}/out holds the working folder ({w}/out/legacy/between)",)),
 }

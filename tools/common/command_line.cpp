@@ -93,7 +93,7 @@ std::string help_text(const ToolCommandLine& line) {
     for (const Operand& operand : line.operands) rows.emplace_back(operand.name, operand.meaning);
     if (line.takes_problem)
         rows.emplace_back("--problem DIR", std::string("the problem's folder, if not ") + kProblemFolder);
-    rows.emplace_back("--help", "print this help and exit");
+    rows.emplace_back("-h, --help", "print this help and exit");
     std::vector<std::pair<std::string, std::string>> statuses;
     statuses.reserve(line.statuses.size());
     for (std::size_t status = 0; status < line.statuses.size(); ++status)

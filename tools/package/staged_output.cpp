@@ -435,8 +435,8 @@ void refuse_working_folder(const fs::path& target) {
             throw ToolFault(
                 target.string() +
                 (up == cwd ? " is the working folder" : " holds the working folder (" + cwd.string() + ")") +
-                ", which would go with the old output; run make_problem from another folder, or give "
-                "another OUT_DIR");
+                ", which the new output would take the place of; run make_problem from another folder, "
+                "or give another OUT_DIR");
     }
 }
 
