@@ -139,7 +139,8 @@ def test_descriptor_limit(build: Build, work: Path, descriptors: int) -> None:
             assert run.status == 0, f"{tool}: {run.err}"
             continue
         assert run.status == 2, f"{tool}: {run.err}"
-        assert "Too many open files" in run.err and "Remove what is listed" not in run.err, f"{tool}: {run.err}"
+        assert f"Too many open files, at this process's limit on open files (RLIMIT_NOFILE) of {descriptors}" \
+            in run.err and "Remove what is listed" not in run.err, f"{tool}: {run.err}"
     assert tree_hashes(out) == before
 
 

@@ -36,6 +36,10 @@ namespace {
 std::string cause_of(int error) {
     if (error == ENOSPC) return ": its file system is full";
     if (error == EDQUOT) return ": the quota on its file system is used up";
+    if (error == ENFILE) return ", at the system's limit on open files";
+    rlimit files{};
+    if (error == EMFILE && getrlimit(RLIMIT_NOFILE, &files) == 0 && files.rlim_cur != RLIM_INFINITY)
+        return ", at this process's limit on open files (RLIMIT_NOFILE) of " + std::to_string(files.rlim_cur);
     const bool file_size = error == EFBIG;
     if (!file_size && error != ENOMEM && error != EAGAIN) return "";
     const std::string limit = own_limit(file_size ? RLIMIT_FSIZE : RLIMIT_AS);

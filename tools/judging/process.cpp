@@ -519,7 +519,7 @@ ProgramRun run_once(const Command& command, const std::string& input, const RunL
     std::array<Fd, 4> theirs;  // closed on exec, so that each program gets only the ends it is given
     for (std::size_t i = 0; i < theirs.size(); ++i) {
         std::array<int, 2> ends{};
-        if (pipe2(ends.data(), O_CLOEXEC) == -1) throw ToolFault(with_reason("cannot make a pipe", errno));
+        if (pipe2(ends.data(), O_CLOEXEC) == -1) throw ToolFault(with_cause("cannot make a pipe", errno));
         const std::size_t ours = i == 0 ? 1 : 0;  // the tool writes the input and reads the rest
         x.ends[i].reset(ends[ours]);
         theirs[i].reset(ends[1 - ours]);
@@ -543,7 +543,11 @@ ProgramRun run_once(const Command& command, const std::string& input, const RunL
     ProgramRun& run = x.run;
     if (!ended) return run;
     if (!x.told) throw ToolFault("cannot run " + name + ": its supervising process ended without a word");
-    if (x.report.start_error != 0) throw ToolFault(with_reason(start_failure(command, x.report), x.report.start_error));
+    // Out of descriptors, the supervisor was under this process's own limit;
+    // a failed exec may be under the program's limits, which are not.
+    if (x.report.start_error != 0)
+        throw ToolFault((x.report.start_step == descriptors_step ? with_cause : with_reason)(
+            start_failure(command, x.report), x.report.start_error));
     run.cpu_used = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::microseconds(x.report.cpu_us));
     run.left_running = x.report.left_running != 0;
     run.queued = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::microseconds(x.report.queued_us));

@@ -161,7 +161,22 @@ std::string first_unremovable(const fs::path& top) {
             return with_reason(path.string() + ": may not be removed from its folder", errno) +
                    ", so make_problem could not remove it with the earlier output";
     }
+    if (error)
+        return with_cause(top.string() + ": cannot be read through", error.value()) +
+               ", so make_problem cannot tell that it could remove the earlier output";
     return "";
+}
+
+// Refuses, before anything is changed, an earlier output that could not be
+// removed, and one that could not be looked through (a limit of the process).
+void refuse_unremovable(const fs::path& top) {
+    std::string unremovable;
+    try {
+        unremovable = first_unremovable(top);
+    } catch (const ToolFault& e) {
+        throw ToolFault(std::string(e.what()) + ". Nothing was changed.");
+    }
+    if (!unremovable.empty()) throw ToolFault(unremovable + ". Nothing was changed.");
 }
 
 // Why the entry `path` would not go, with what its flags say.
@@ -471,7 +486,14 @@ void StagedOutput::lock_parent() {
 void StagedOutput::clean_stale() const {
     std::vector<fs::path> beside;
     std::error_code error;
-    for (const fs::directory_entry& entry : fs::directory_iterator(parent_, error)) beside.push_back(entry.path());
+    for (auto e = fs::directory_iterator(parent_, error); !error && e != fs::directory_iterator(); e.increment(error))
+        beside.push_back(e->path());
+    // The folder is open already (the lock), so what fails here is a limit
+    // of the process or the file system, and a left folder would go unseen.
+    if (error)
+        throw ToolFault(
+            with_cause(parent_ + ": cannot be read, to find what a killed run left beside " + name_, error.value()) +
+            ". Nothing was changed.");
     std::vector<std::string> warnings;
     for (const fs::path& folder : beside) {
         const std::string name = folder.filename().string();
@@ -499,8 +521,7 @@ void StagedOutput::refuse_unless_ours() const {
         throw ToolFault(std::string(e.what()) + ". Nothing was changed.");
     }
     if (check.as_written()) {
-        const std::string unremovable = first_unremovable(target_);
-        if (!unremovable.empty()) throw ToolFault(unremovable + ". Nothing was changed.");
+        refuse_unremovable(target_);
         return;
     }
     std::vector<std::string> listed = check.foreign;
@@ -586,8 +607,7 @@ std::string StagedOutput::commit() {
             some.insert(some.end(), check.gone.begin(), check.gone.end());
             throw ToolFault(target_ + " changed during the run (" + some.front() + "), so nothing was changed");
         }
-        const std::string unremovable = first_unremovable(target_);
-        if (!unremovable.empty()) throw ToolFault(unremovable + ". Nothing was changed.");
+        refuse_unremovable(target_);
         keep_attributes(target_, made.string());
     }
     if (renameat2(AT_FDCWD, made.c_str(), AT_FDCWD, target_.c_str(), replacing ? RENAME_EXCHANGE : RENAME_NOREPLACE) ==
