@@ -12,6 +12,19 @@ function(gen_add_skipped_test name reason)
     set_tests_properties(${name} PROPERTIES SKIP_REGULAR_EXPRESSION "${name} skipped: ")
 endfunction()
 
+# gen_skip_build(NAME REASON): a test build that cannot be made here (its
+# compiler missing) is the one test NAME, reported as skipped, so that the
+# test command passes without it; any other build stops, saying REASON. A
+# macro, for include(CTest) to act in the caller's scope; the caller then
+# returns.
+macro(gen_skip_build name reason)
+    include(CTest)
+    if(NOT BUILD_TESTING)
+        message(FATAL_ERROR "${reason}")
+    endif()
+    gen_add_skipped_test(${name} "${reason}")
+endmacro()
+
 # gen_add_gtests(TARGET PREFIX): GoogleTest's tests of TARGET, each a test
 # named PREFIX<Suite>.<Test>, reported as skipped where it calls GTEST_SKIP().
 function(gen_add_gtests target prefix)
