@@ -139,8 +139,7 @@ int make_problem(const std::string& problem_dir, const std::string& data_dir, co
         say("no package written");
         return kStatusDataFault;
     }
-    const std::string kattis = kattis_time_limit(programs, judgement, limits);
-    if (!kattis.empty()) say("warning: " + kattis);
+    for (const std::string& warning : kattis_warnings(programs, judgement, limits)) say("warning: " + warning);
 
     const StatementPdf statement = render_statement(problem, facts, samples, scratch);
     if (!statement.warning.empty()) say("warning: " + statement.warning);

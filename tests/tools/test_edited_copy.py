@@ -423,7 +423,10 @@ EDITS = {
     "wrong_answer_within_twice_kattis_limit": Edit(lambda copy, build: (
         write(copy, ".timelimit", "3\n"),
         write(copy, "submissions/wrong_answer/slow_zero.cpp", model_with(copy, 'spin(1200); std::cout << "0\\n"; return 0;'))),
-        0, ("wrote legacy/between/", "warning: Kattis sets the time limit itself"), report_too=False),
+        0, ("wrote legacy/between/", "warning: Kattis sets the time limit itself",
+            "warning: submissions/wrong_answer/slow_zero.cpp gets over the time limit at the time limit of 1 s that "
+            "Kattis sets, and wrong answer at 2 s, which problemtools warns of as sensitive to the time limit"),
+        report_too=False),
     # BAPCtools fails any submission whose slowest case lies between half the limit and 1.5 times it.
     "wrong_answer_near_the_limit": Edit(add("submissions/wrong_answer/slow_zero.cpp", lambda copy: model_with(
         copy, 'spin(700); std::cout << "0\\n"; return 0;')), 1, (

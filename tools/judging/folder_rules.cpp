@@ -188,10 +188,25 @@ std::vector<std::string> judged_faults(const std::vector<TestCase>& cases, const
     return faults;
 }
 
-std::string kattis_time_limit(const ProblemPrograms& programs, const Judgement& j, const JudgingFacts& facts) {
-    if (j.kattis_limit == facts.time_limit) return "";
-    return "Kattis sets the time limit itself, " + number_shown(facts.kattis_multiplier) +
-           " times the slowest accepted submission's " + seconds_shown(seconds(slowest_accepted(programs, j))) +
-           ", rounded up: " + seconds_shown(j.kattis_limit) + ", not .timelimit's " + seconds_shown(facts.time_limit) +
-           ", which DOMjudge and the other packages use";
+std::vector<std::string> kattis_warnings(const ProblemPrograms& programs, const Judgement& j,
+                                         const JudgingFacts& facts) {
+    std::vector<std::string> warnings;
+    if (j.kattis_limit != facts.time_limit)
+        warnings.push_back("Kattis sets the time limit itself, " + number_shown(facts.kattis_multiplier) +
+                           " times the slowest accepted submission's " +
+                           seconds_shown(seconds(slowest_accepted(programs, j))) +
+                           ", rounded up: " + seconds_shown(j.kattis_limit) + ", not .timelimit's " +
+                           seconds_shown(facts.time_limit) + ", which DOMjudge and the other packages use");
+    const std::chrono::duration<double> kattis(j.kattis_limit);
+    const double high = j.kattis_limit * facts.kattis_safety_margin;
+    for (std::size_t s = 0; s < programs.submissions.size(); ++s) {
+        const Verdict there = first_failure(j.runs[s], kattis).first;
+        const Verdict above = first_failure(j.runs[s], kattis * facts.kattis_safety_margin).first;
+        if (there != above)
+            warnings.push_back(programs.submissions[s].program.source + " gets " + verdict_name(there) +
+                               " at the time limit of " + seconds_shown(j.kattis_limit) + " that Kattis sets, and " +
+                               verdict_name(above) + " at " + seconds_shown(high) +
+                               ", which problemtools warns of as sensitive to the time limit");
+    }
+    return warnings;
 }

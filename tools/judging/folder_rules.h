@@ -22,9 +22,12 @@ std::vector<std::string> rejected_inputs(const std::vector<TestCase>& cases, con
 std::vector<std::string> judged_faults(const std::vector<TestCase>& cases, const ProblemPrograms& programs,
                                        const Judgement& j, const JudgingFacts& facts);
 
-// Kattis sets its own time limit from the slowest accepted submission: the
-// warning that it differs from the problem's, or empty.
-std::string kattis_time_limit(const ProblemPrograms& programs, const Judgement& j, const JudgingFacts& facts);
+// What problemtools warns of in judging as Kattis does: that Kattis's own
+// time limit, from the slowest accepted submission, differs from the
+// problem's; and each submission whose verdict at that limit differs from
+// its verdict at the limit times kattis_safety_margin.
+std::vector<std::string> kattis_warnings(const ProblemPrograms& programs, const Judgement& j,
+                                         const JudgingFacts& facts);
 
 // "1.5", "0.25": a number as messages show it, to two places; and a time, "1.5 s".
 std::string number_shown(double value);
