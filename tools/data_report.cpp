@@ -10,6 +10,7 @@
 // the compiled programs, a command line it cannot take, a report that
 // cannot be written). The report goes to standard output, as does --help's
 // text; every message to standard error.
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <exception>
@@ -109,7 +110,10 @@ int report(const std::string& problem_dir, const std::string& dir) {
         const std::string line = report_line(name, data.cases, j.runs[s]);
         std::printf("%s\n", line.c_str());
         if (sub.folder->expected == Verdict::accepted)
-            accepted_everywhere = accepted_everywhere && line == name + ": passes every case";
+            accepted_everywhere =
+                accepted_everywhere && std::none_of(j.runs[s].begin(), j.runs[s].end(), [](const CaseRun& run) {
+                    return run.judged && run.verdict != Verdict::accepted;
+                });
     }
     return accepted_everywhere ? kStatusDone : kStatusDataFault;
 }

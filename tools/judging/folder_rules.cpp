@@ -113,12 +113,13 @@ std::string submission_fault(const std::vector<TestCase>& cases, const Submissio
         past_margin = past_margin || (runs[i].verdict == expected && runs[i].past_margin);
     }
     const std::string& source = sub.program.source;
+    // As fast as an accepted submission must be, and as BAPCtools asks of every one under the limit.
+    const double fast = facts.time_limit / facts.ac_to_time_limit;
     if (expected == Verdict::accepted) {
-        const double most = facts.time_limit / facts.ac_to_time_limit;
-        if (runs.empty() || seconds(runs[slowest].time) <= most) return "";
+        if (runs.empty() || seconds(runs[slowest].time) <= fast) return "";
         return source + " takes " + seconds_shown(seconds(runs[slowest].time)) + " on " + cases[slowest].input_file +
                ", too close to the time limit of " + seconds_shown(facts.time_limit) +
-               ": an accepted submission may take at most " + seconds_shown(most);
+               ": an accepted submission may take at most " + seconds_shown(fast);
     }
     if (!got_expected && expected == Verdict::wrong_answer) {
         if (std::none_of(cases.begin(), cases.end(), is_sample))
@@ -131,7 +132,6 @@ std::string submission_fault(const std::vector<TestCase>& cases, const Submissio
     if (expected != Verdict::time_limit) {
         // BAPCtools fails a submission whose slowest case is so near the
         // limit that another limit in its margins would change its verdict.
-        const double fast = facts.time_limit / facts.ac_to_time_limit;
         if (seconds(runs[slowest].time) > fast)
             return source + " takes " + seconds_shown(seconds(runs[slowest].time)) + " on " +
                    cases[slowest].input_file + ", too close to the time limit of " + seconds_shown(facts.time_limit) +

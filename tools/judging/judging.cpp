@@ -103,12 +103,17 @@ std::map<std::string, int> stem_counts(const std::vector<std::string>& files) {
 
 ProblemPrograms build_programs(const ProblemFolder& problem, const ScratchFolder& scratch) {
     std::vector<Build> builds;
+    // The source's copy in the scratch folder, at its path in the problem's; its full path.
+    const auto copied = [&](const std::string& source) {
+        scratch.make_folder(fs::path(source).parent_path().string());
+        scratch.write_file(source, problem.find(source)->bytes, "the copy of " + source);
+        return (fs::path(scratch.path()) / source).string();
+    };
     const auto compiled = [&](const std::string& source) {
         const fs::path path(source);
         const std::string binary = (fs::path("programs") / path.parent_path() / path.stem()).generic_string();
-        scratch.make_folder(path.parent_path().string());
+        copied(source);
         scratch.make_folder(fs::path(binary).parent_path().string());
-        scratch.write_file(source, problem.find(source)->bytes, "the copy of " + source);
         builds.push_back({source, binary, problem.root + "/" + source});
         const std::string full = (fs::path(scratch.path()) / binary).string();
         return Program{path.stem().string(), source, full, {full}};
@@ -127,9 +132,7 @@ ProblemPrograms build_programs(const ProblemFolder& problem, const ScratchFolder
                 program = compiled(source);
             } else {
                 if (programs.python.empty()) programs.python = python_interpreter();
-                scratch.make_folder(path.parent_path().string());
-                scratch.write_file(source, problem.find(source)->bytes, "the copy of " + source);
-                const std::string script = (fs::path(scratch.path()) / source).string();
+                const std::string script = copied(source);
                 program = Program{path.stem().string(), source, "", {programs.python, script}};
             }
             if (stems.at(path.stem().string()) > 1) program.name = path.filename().string();

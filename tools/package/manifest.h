@@ -17,6 +17,13 @@ struct OutputCheck {
     [[nodiscard]] bool as_written() const { return foreign.empty() && changed.empty() && gone.empty(); }
     // What is there that make_problem did not write as it is: the foreign and the changed.
     [[nodiscard]] bool holds_others() const { return !foreign.empty() || !changed.empty(); }
+    // All that is not as make_problem wrote it: the foreign, the changed, the gone.
+    [[nodiscard]] std::vector<std::string> all() const {
+        std::vector<std::string> listed = foreign;
+        listed.insert(listed.end(), changed.begin(), changed.end());
+        listed.insert(listed.end(), gone.begin(), gone.end());
+        return listed;
+    }
 };
 
 // How `dir` stands. A folder or a file that it must read and cannot says

@@ -267,7 +267,7 @@ std::string retire(const fs::path& staging, const std::string& name, bool killed
     try {
         const OutputCheck check = check_output(swapped.string());
         if (check.holds_others()) {
-            std::string other = check.foreign.empty() ? check.changed.front() : check.foreign.front();
+            std::string other = check.all().front();  // a foreign or a changed entry, as it holds others
             if (other.rfind(swapped.string() + "/", 0) == 0) other.erase(0, swapped.string().size() + 1);
             const std::string kept = unique_kept_name(staging.parent_path(), name);
             const std::string why =
@@ -524,9 +524,7 @@ void StagedOutput::refuse_unless_ours() const {
         refuse_unremovable(target_);
         return;
     }
-    std::vector<std::string> listed = check.foreign;
-    listed.insert(listed.end(), check.changed.begin(), check.changed.end());
-    listed.insert(listed.end(), check.gone.begin(), check.gone.end());
+    const std::vector<std::string> listed = check.all();
     std::string message = target_;
     message += " is neither new, empty, nor an earlier output of make_problem as it wrote it:";
     for (std::size_t i = 0; i < listed.size() && i < kShownEntries; ++i) message += "\n  " + listed[i];
@@ -602,10 +600,7 @@ std::string StagedOutput::commit() {
         // Checked again at the last moment: what was added meanwhile stays.
         const OutputCheck check = check_output(target_);
         if (!check.as_written()) {
-            std::vector<std::string> some = check.foreign;
-            some.insert(some.end(), check.changed.begin(), check.changed.end());
-            some.insert(some.end(), check.gone.begin(), check.gone.end());
-            throw ToolFault(target_ + " changed during the run (" + some.front() + "), so nothing was changed");
+            throw ToolFault(target_ + " changed during the run (" + check.all().front() + "), so nothing was changed");
         }
         refuse_unremovable(target_);
         keep_attributes(target_, made.string());

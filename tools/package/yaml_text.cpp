@@ -53,8 +53,7 @@ std::string yaml_value(const std::string& value) {
         } else if (c == '\n') {
             quoted += "\\n";
             ++at;
-        } else if (static_cast<unsigned char>(c) >= kFirstPrintable &&
-                   static_cast<unsigned char>(c) <= kLastPrintable) {
+        } else if (printable_ascii(c)) {
             quoted += c;
             ++at;
         } else {
