@@ -1,6 +1,7 @@
 #include "common/text.h"
 
 #include <cctype>
+#include <charconv>
 #include <cstddef>
 
 namespace {
@@ -9,6 +10,12 @@ constexpr const char* kWhiteSpace = " \t\r\n\f\v";
 constexpr std::size_t kLongest = 60;
 
 }  // namespace
+
+double parsed_number(const std::string& text) {
+    double number = 0;
+    std::from_chars(text.data(), text.data() + text.size(), number);
+    return number;
+}
 
 std::string trimmed(const std::string& text) {
     const std::size_t first = text.find_first_not_of(kWhiteSpace);

@@ -3,6 +3,9 @@
 
 #include <string>
 
+// The decimal number that `text` holds, as from_chars reads it; 0 if none.
+double parsed_number(const std::string& text);
+
 // `text` without the white space around it.
 std::string trimmed(const std::string& text);
 

@@ -376,12 +376,6 @@ std::string statement_name(const ProblemFolder& problem) {
     return statement->bytes.substr(at + macro.size(), end - at - macro.size());
 }
 
-double parsed(const std::string& text) {
-    double number = 0;
-    std::from_chars(text.data(), text.data() + text.size(), number);
-    return number;
-}
-
 // The time limit in .timelimit, where DOMjudge reads it.
 std::string time_limit_file(const ProblemFolder& folder) {
     const ProblemFile* limit = folder.find(kTimeLimitFile);
@@ -549,12 +543,12 @@ ProblemFacts read_facts(const ProblemFolder& problem) {
 
 JudgingFacts judging_facts(const ProblemFacts& facts) {
     JudgingFacts judging;
-    judging.time_limit = parsed(facts.time_limit);
-    judging.memory_mib = static_cast<std::size_t>(parsed(facts.memory));
+    judging.time_limit = parsed_number(facts.time_limit);
+    judging.memory_mib = static_cast<std::size_t>(parsed_number(facts.memory));
     if (!facts.time_multiplier.empty())
-        judging.ac_to_time_limit = judging.kattis_multiplier = parsed(facts.time_multiplier);
+        judging.ac_to_time_limit = judging.kattis_multiplier = parsed_number(facts.time_multiplier);
     if (!facts.time_safety_margin.empty())
-        judging.time_limit_to_tle = judging.kattis_safety_margin = parsed(facts.time_safety_margin);
+        judging.time_limit_to_tle = judging.kattis_safety_margin = parsed_number(facts.time_safety_margin);
     return judging;
 }
 
@@ -567,5 +561,5 @@ JudgingFacts package_judging_facts(const ProblemFolder& package) {
         if (entry.key == "problem_format_version" && reader.text(entry) == "2025-09")
             return current_judging(reader, top);
     const LegacyYaml yaml = read_legacy(reader, top);
-    return legacy_judging(yaml, parsed(time_limit_file(package)), kLegacyMemory);
+    return legacy_judging(yaml, parsed_number(time_limit_file(package)), kLegacyMemory);
 }

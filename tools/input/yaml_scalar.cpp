@@ -9,6 +9,8 @@
 #include <regex>
 #include <vector>
 
+#include "common/text.h"
+
 namespace {
 
 using Kind = YamlScalar::Kind;
@@ -106,7 +108,7 @@ std::string in_decimal(const std::string& digits, unsigned base) {
 
 YamlScalar integer(bool negative, const std::string& decimal) {
     YamlScalar scalar{Kind::integer, (negative && decimal != "0" ? "-" : "") + decimal, 0};
-    std::from_chars(scalar.value.data(), scalar.value.data() + scalar.value.size(), scalar.number);
+    scalar.number = parsed_number(scalar.value);
     return scalar;
 }
 
@@ -158,12 +160,6 @@ YamlScalar yaml_1_1_integer(const std::string& plain) {
     return integer(negative, decimal);
 }
 
-double parsed_real(const std::string& text) {
-    double number = 0;
-    std::from_chars(text.data(), text.data() + text.size(), number);
-    return number;
-}
-
 // PyYAML's construct_yaml_float.
 YamlScalar yaml_1_1_real(const std::string& plain) {
     std::string text = without(plain, '_');
@@ -172,7 +168,7 @@ YamlScalar yaml_1_1_real(const std::string& plain) {
     if (text == ".inf") return real(sign * std::numeric_limits<double>::infinity());
     if (text == ".nan") return real(std::numeric_limits<double>::quiet_NaN());
     double number = 0;
-    for (const std::string& part : sexagesimal_parts(text)) number = number * kSixty + parsed_real(part);
+    for (const std::string& part : sexagesimal_parts(text)) number = number * kSixty + parsed_number(part);
     return real(sign * number);
 }
 
@@ -209,7 +205,7 @@ YamlScalar yaml_1_2_scalar(const std::string& plain) {
     if (matches(plain, p.hex_1_2)) return integer(false, in_decimal(plain.substr(2), kHex));
     if (matches(plain, p.float_1_2)) {
         const double sign = take_sign(text) ? -1 : 1;
-        return real(sign * parsed_real(text));
+        return real(sign * parsed_number(text));
     }
     if (matches(plain, p.infinity_1_2))
         return real((plain[0] == '-' ? -1 : 1) * std::numeric_limits<double>::infinity());
