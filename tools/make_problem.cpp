@@ -143,7 +143,7 @@ int make_problem(const std::string& problem_dir, const std::string& data_dir, co
 
     const StatementPdf statement = render_statement(problem, facts, samples, scratch);
     if (!statement.warning.empty()) say("warning: " + statement.warning);
-    const DmojLanguages dmoj = dmoj_languages(programs, scratch);
+    const DmojSubmissions dmoj = dmoj_submissions(programs, scratch);
     for (const std::string& warning : dmoj.warnings) say("warning: " + warning);
     for (const OutputFile& file : package_files(problem, facts, samples, data.cases, hand_made, statement.pdf, dmoj))
         place.add_file(file.path, file.bytes);

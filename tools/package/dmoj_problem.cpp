@@ -29,15 +29,6 @@ std::string dmoj_codes(Verdict verdict) {
     return "";
 }
 
-// Every submission of the problem, with the verdict its folder asks for, in the order the folders are judged.
-std::vector<std::pair<std::string, Verdict>> submissions(const ProblemFolder& problem) {
-    std::vector<std::pair<std::string, Verdict>> found;
-    for (const SubmissionFolder& folder : kSubmissionFolders)
-        for (const std::string& path : submission_files(problem, folder.path))
-            found.emplace_back(path, folder.expected);
-    return found;
-}
-
 std::string test_cases(const std::string& archive, const std::vector<DmojCase>& cases) {
     std::string yaml = "archive: " + yaml_value(archive) + "\n";
     yaml += "# One batch: a case failed, a sample too, fails the problem, as on an ICPC judge.\n";
@@ -50,25 +41,19 @@ std::string test_cases(const std::string& archive, const std::vector<DmojCase>& 
 // A self-test for each submission, at the problem's limits. In one batch a
 // case failed makes DMOJ skip the rest (SC), so the last case is anything but
 // AC exactly when some case failed: that is what a rejected one must get.
-std::string self_tests(const ProblemFacts& facts, std::size_t cases,
-                       const std::vector<std::pair<std::string, Verdict>>& judged, const DmojLanguages& languages) {
+std::string self_tests(const ProblemFacts& facts, std::size_t cases, const DmojSubmissions& submissions) {
     const std::string limits = "  time: " + facts.time_limit +
                                "\n  memory: " + std::to_string(judging_facts(facts).memory_mib * kKibPerMib) + "\n";
     std::string yaml = "# The self-tests: each submission at the site's limits (s, KiB), with its folder's verdict.\n";
     yaml += "tests:\n";
-    for (const auto& [path, verdict] : judged) {
-        yaml += "- source: " + yaml_value(path) + "\n";
-        std::string language = "PY3";
-        if (language_of(path) != Language::python) {
-            const auto cpp = languages.of.find(path);
-            language = cpp != languages.of.end() ? cpp->second : "CPP17";
-        }
-        yaml += "  language: " + language + "\n";
+    for (const DmojSubmission& sub : submissions.each) {
+        yaml += "- source: " + yaml_value(sub.source) + "\n";
+        yaml += "  language: " + sub.language + "\n";
         yaml += limits;
-        if (verdict == Verdict::accepted) {
+        if (sub.expected == Verdict::accepted) {
             yaml += "  expect: AC\n";
         } else {
-            const std::string codes = dmoj_codes(verdict);
+            const std::string codes = dmoj_codes(sub.expected);
             yaml += "  expect: [AC, " + codes + ", SC]\n";
             yaml += "  cases:\n    " + std::to_string(cases) + ": [" + codes + ", SC]\n";
         }
@@ -78,27 +63,30 @@ std::string self_tests(const ProblemFacts& facts, std::size_t cases,
 
 }  // namespace
 
-DmojLanguages dmoj_languages(const ProblemPrograms& programs, const ScratchFolder& scratch) {
-    std::vector<std::string> sources;
+DmojSubmissions dmoj_submissions(const ProblemPrograms& programs, const ScratchFolder& scratch) {
+    std::vector<std::string> cpp;
     for (const Submission& s : programs.submissions)
-        if (!s.program.binary.empty()) sources.push_back(s.program.source);
-    const std::vector<std::string> standards = strict_standards(sources, scratch);
-    DmojLanguages languages;
-    for (std::size_t i = 0; i < sources.size(); ++i) {
-        if (standards[i].empty()) {
-            languages.of[sources[i]] = "CPP23";
-            languages.warnings.push_back(sources[i] +
-                                         " compiles only as GNU C++, and DMOJ compiles C++ as -std=c++17, "
-                                         "c++20 or c++23: its self-test in dmoj/ (as CPP23) fails");
-        } else {
-            languages.of[sources[i]] = "CPP" + standards[i].substr(std::string("c++").size());
+        if (!s.program.binary.empty()) cpp.push_back(s.program.source);
+    const std::vector<std::string> standards = strict_standards(cpp, scratch);
+    DmojSubmissions submissions;
+    std::size_t next = 0;  // the next of `cpp`, in the order of programs.submissions
+    for (const Submission& s : programs.submissions) {
+        std::string language = "PY3";
+        if (!s.program.binary.empty()) {
+            const std::string& standard = standards[next++];
+            language = standard.empty() ? "CPP23" : "CPP" + standard.substr(std::string("c++").size());
+            if (standard.empty())
+                submissions.warnings.push_back(s.program.source +
+                                               " compiles only as GNU C++, and DMOJ compiles C++ as -std=c++17, "
+                                               "c++20 or c++23: its self-test in dmoj/ (as CPP23) fails");
         }
+        submissions.each.push_back({s.program.source, s.folder->expected, language});
     }
-    return languages;
+    return submissions;
 }
 
 std::vector<ZipMember> dmoj_problem(const std::string& name, const ProblemFolder& problem, const ProblemFacts& facts,
-                                    const std::vector<DmojCase>& cases, const DmojLanguages& languages) {
+                                    const std::vector<DmojCase>& cases, const DmojSubmissions& submissions) {
     const std::string archive_name = name + ".zip";
     std::vector<ZipMember> archive;
     archive.reserve(2 * cases.size());
@@ -106,13 +94,12 @@ std::vector<ZipMember> dmoj_problem(const std::string& name, const ProblemFolder
         archive.push_back({c.path + ".in", c.input});
         archive.push_back({c.path + ".ans", c.answer});
     }
-    const std::vector<std::pair<std::string, Verdict>> judged = submissions(problem);
     std::string init = "# Made by make_problem. DMOJ takes the limits from the site's problem settings: set " +
                        facts.time_limit + " s and " + facts.memory + " MiB there.\n";
     init += test_cases(archive_name, cases);
-    init += self_tests(facts, cases.size(), judged, languages);
+    init += self_tests(facts, cases.size(), submissions);
 
     std::vector<ZipMember> files{{"init.yml", init}, {archive_name, zip_archive(archive)}};
-    for (const auto& [path, verdict] : judged) files.push_back({path, problem.find(path)->bytes});
+    for (const DmojSubmission& sub : submissions.each) files.push_back({sub.source, problem.find(sub.source)->bytes});
     return files;
 }

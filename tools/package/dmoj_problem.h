@@ -2,7 +2,6 @@
 // names, and the submissions that its self-tests (`tests:`) judge.
 #pragma once
 
-#include <map>
 #include <string>
 #include <vector>
 
@@ -10,6 +9,7 @@
 #include "input/problem_folder.h"
 #include "judging/judging.h"
 #include "judging/scratch_folder.h"
+#include "judging/verdict.h"
 #include "package/zip_archive.h"
 
 // One case of the archive, under its path in the legacy package without the
@@ -20,15 +20,21 @@ struct DmojCase {
     std::string answer;
 };
 
-// The DMOJ language of each C++ submission, by its path: CPP17, CPP20 or
-// CPP23, the oldest whose standard compiles it, since DMOJ compiles C++ as
-// -std=c++17 and the like, where the tools and the other judges take GNU
+// Each submission of the problem, in the order it is judged, with its
+// folder's verdict and its DMOJ language: PY3, or for C++ the oldest of
+// CPP17, CPP20 and CPP23 whose standard compiles it, since DMOJ compiles C++
+// as -std=c++17 and the like, where the tools and the other judges take GNU
 // C++. One that only GNU C++ compiles gets CPP23, and a warning says so.
-struct DmojLanguages {
-    std::map<std::string, std::string> of;
+struct DmojSubmission {
+    std::string source;
+    Verdict expected;
+    std::string language;
+};
+struct DmojSubmissions {
+    std::vector<DmojSubmission> each;
     std::vector<std::string> warnings;
 };
-DmojLanguages dmoj_languages(const ProblemPrograms& programs, const ScratchFolder& scratch);
+DmojSubmissions dmoj_submissions(const ProblemPrograms& programs, const ScratchFolder& scratch);
 
 // The problem's folder for DMOJ, `cases` in the judges' order: init.yml, the
 // archive `name`.zip and the problem's submissions, at the package's paths.
@@ -36,4 +42,4 @@ DmojLanguages dmoj_languages(const ProblemPrograms& programs, const ScratchFolde
 // each submission's self-test asks for its folder's verdict on some case.
 // DMOJ keeps the limits in the site's settings; the self-tests carry them.
 std::vector<ZipMember> dmoj_problem(const std::string& name, const ProblemFolder& problem, const ProblemFacts& facts,
-                                    const std::vector<DmojCase>& cases, const DmojLanguages& languages);
+                                    const std::vector<DmojCase>& cases, const DmojSubmissions& submissions);

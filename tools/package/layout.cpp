@@ -92,7 +92,7 @@ std::string case_name(int k) {
 std::vector<OutputFile> package_files(const ProblemFolder& problem, const ProblemFacts& facts,
                                       const std::vector<TestCase>& samples, const std::vector<DataCase>& cases,
                                       const std::vector<TestCase>& hand_made, const std::string& pdf,
-                                      const DmojLanguages& dmoj_languages) {
+                                      const DmojSubmissions& dmoj_submissions) {
     const std::vector<ZipMember> data = secret_data(cases);
     const std::vector<ZipMember> legacy = legacy_package(problem, data, pdf);
     const std::vector<ZipMember> current = package_2025_09(problem, facts, data);
@@ -107,7 +107,8 @@ std::vector<OutputFile> package_files(const ProblemFolder& problem, const Proble
     add_folder(out, current_dir + name, current);
     out.push_back({current_dir + name + ".zip", zip_archive(current)});
     const NamedCases secret = secret_by_name(cases, hand_made);
-    const std::vector<ZipMember> dmoj = dmoj_problem(name, problem, facts, dmoj_cases(samples, secret), dmoj_languages);
+    const std::vector<ZipMember> dmoj =
+        dmoj_problem(name, problem, facts, dmoj_cases(samples, secret), dmoj_submissions);
     const std::string dmoj_dir = std::string(kDmoj) + "/";
     add_folder(out, dmoj_dir + name, dmoj);
     out.push_back({dmoj_dir + name + ".zip", zip_archive(under(name, dmoj))});

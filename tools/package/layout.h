@@ -37,7 +37,7 @@ struct OutputFile {
 std::vector<OutputFile> package_files(const ProblemFolder& problem, const ProblemFacts& facts,
                                       const std::vector<TestCase>& samples, const std::vector<DataCase>& cases,
                                       const std::vector<TestCase>& hand_made, const std::string& pdf,
-                                      const DmojLanguages& dmoj_languages);
+                                      const DmojSubmissions& dmoj_submissions);
 
 // Case k's name in the packages' data/secret/: its number with two digits, 01 .. 16.
 std::string case_name(int k);
