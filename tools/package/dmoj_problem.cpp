@@ -1,10 +1,8 @@
 #include "package/dmoj_problem.h"
 
 #include <cstddef>
-#include <utility>
 
 #include "judging/compile.h"
-#include "judging/languages.h"
 #include "judging/verdict.h"
 #include "package/yaml_text.h"
 
