@@ -99,16 +99,20 @@ bool judged_file_name(const std::string& name) {
     return std::regex_match(name, allowed);
 }
 
+bool judged_path(const std::string& relative) {
+    const fs::path path(relative);
+    return std::all_of(path.begin(), path.end(), [](const fs::path& part) { return judged_file_name(part.string()); });
+}
+
 namespace {
 
 // Throws ToolFault for a case or a submission at `relative` whose name the judges refuse.
 void check_judged_name(const std::string& root, const std::string& relative) {
     if (relative.rfind("data/", 0) != 0 && relative.rfind("submissions/", 0) != 0) return;
-    for (const fs::path& part : fs::path(relative))
-        if (!judged_file_name(part.string()))
-            throw ToolFault(std::string(root).append("/").append(relative).append(
-                ": a name that the judges refuse: each part of a case's or a submission's path must be letters, "
-                "digits, _ . or -, not beginning with . or -"));
+    if (!judged_path(relative))
+        throw ToolFault(std::string(root).append("/").append(relative).append(
+            ": a name that the judges refuse: each part of a case's or a submission's path must be letters, "
+            "digits, _ . or -, not beginning with . or -"));
 }
 
 }  // namespace

@@ -38,6 +38,8 @@ inline constexpr const char* kRunTimeErrorFolder = "submissions/run_time_error";
 // Whether the judges take `name` as a part of a case's or a submission's
 // path: letters, digits, _ . and -, not beginning with . or -.
 [[nodiscard]] bool judged_file_name(const std::string& name);
+// Whether each part of the path `relative` is such a name.
+[[nodiscard]] bool judged_path(const std::string& relative);
 
 // The kind of part that the file at `path` is where the format keeps it
 // ("statement", "sample cases", ...), or nullptr where it has no place for

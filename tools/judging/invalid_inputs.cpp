@@ -107,13 +107,8 @@ std::string input_fault(const std::string& relative) {
     const std::string in = ".in";
     if (relative.size() <= in.size() || relative.compare(relative.size() - in.size(), in.size(), in) != 0)
         return "not NAME.in, the only files that " + std::string(kInvalidInputFolder) + "/ holds";
-    for (std::size_t start = 0; start <= relative.size();) {
-        std::size_t end = relative.find('/', start);
-        if (end == std::string::npos) end = relative.size();
-        if (!judged_file_name(relative.substr(start, end - start)))
-            return "a name that judges skip: each part must be letters, digits, _ . or -, not beginning with . or -";
-        start = end + 1;
-    }
+    if (!judged_path(relative))
+        return "a name that judges skip: each part must be letters, digits, _ . or -, not beginning with . or -";
     const std::size_t slash = relative.rfind('/');
     if (relative.substr(slash == std::string::npos ? 0 : slash + 1) == "test_group.in")
         return "a name that judges skip: test_group is the group's own";
