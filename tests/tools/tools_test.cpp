@@ -308,6 +308,9 @@ TEST(RunProgram, StopsAtEitherTimeLimitAndSaysWhich) {
         {"i=0; while [ $i -lt 100000 ]; do i=$((i+1)); done", milliseconds(5000), std::chrono::seconds(10), End::exited,
          0, milliseconds(50), milliseconds(2000)},
         {"sleep 5", milliseconds(1000), milliseconds(300), End::wall_time_out, 0, milliseconds(0), kUnchecked},
+        // The CPU time of all its processes counts, as a judge's cgroup counts it, not its own alone.
+        {"for i in 1 2 3 4; do (while :; do :; done) & done; wait", milliseconds(1000), std::chrono::seconds(10),
+         End::cpu_time_out, 0, milliseconds(1000), kUnchecked},
         // A kill before the limit is the program's own end, and the output limit holds beside it.
         {"kill -9 $$", milliseconds(1000), std::chrono::seconds(10), End::signalled, SIGKILL, milliseconds(0),
          milliseconds(50)},

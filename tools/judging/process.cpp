@@ -71,6 +71,7 @@ struct ChildLimits {
     std::size_t count = 0;
     std::int64_t cpu_ns = 0;  // 0 for none
     std::int64_t wall_ns = 0;
+    std::int64_t ns_per_tick = 0;  // of /proc's CPU times
 
     void add(int resource, rlim_t soft, rlim_t hard) {
         rlimit user{};
@@ -128,21 +129,17 @@ std::size_t read_proc(const char* path, std::array<char, N>& text) {
     return n > 0 ? static_cast<std::size_t>(n) : 0;
 }
 
-// The longest that a thread of the process `pid` (as /proc names it) has
-// waited for a CPU so far, in ns: the second field of each thread's
-// schedstat. -1 where the kernel does not say.
-std::int64_t longest_queued(std::int64_t pid) {
-    constexpr std::size_t kPathBytes = 64;
+// Calls `each(tid)` for each thread of the process `pid`, as /proc names them.
+template <typename Each>
+void for_each_thread(std::int64_t pid, Each each) {
+    constexpr std::size_t kPathBytes = 48;
     std::array<char, kPathBytes> path{};
     proc_path(path, "/proc/", pid, "/task");
     const int tasks = open(path.data(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (tasks == -1) return -1;
-    std::int64_t longest = -1;
+    if (tasks == -1) return;
     constexpr std::size_t kEntryBytes = 4096;
     alignas(std::uint64_t) std::array<char, kEntryBytes> entries{};
-    for (;;) {
-        const long n = syscall(SYS_getdents64, tasks, entries.data(), entries.size());
-        if (n <= 0) break;
+    for (long n = 0; (n = syscall(SYS_getdents64, tasks, entries.data(), entries.size())) > 0;) {
         for (long at = 0; at < n;) {
             // linux_dirent64: inode, offset, record length, type, name.
             constexpr std::size_t kLengthAt = 16;
@@ -152,29 +149,100 @@ std::int64_t longest_queued(std::int64_t pid) {
             const char* name = &entries[static_cast<std::size_t>(at) + kNameAt];
             at += length;
             const std::int64_t tid = number_at(name, name + std::strlen(name));
-            if (tid < 0) continue;
-            std::array<char, kPathBytes> stat_path{};
-            proc_path(stat_path, "/proc/", tid, "/schedstat");
-            constexpr std::size_t kStatBytes = 96;  // three numbers
-            std::array<char, kStatBytes> stat{};
-            const std::size_t size = read_proc(stat_path.data(), stat);
-            const char* field = std::find(stat.data(), stat.data() + size, ' ');  // past the time on a CPU
-            if (field == stat.data() + size) continue;
-            ++field;
-            longest = std::max(longest, number_at(field, stat.data() + size));
+            if (tid > 0) each(tid);
         }
     }
     close(tasks);
+}
+
+// Calls `each(pid)` for each child of a thread, from its /proc "children".
+template <typename Each>
+void for_each_child(const char* children_path, Each each) {
+    constexpr std::size_t kListBytes = 1024;
+    std::array<char, kListBytes> list{};
+    const std::size_t size = read_proc(children_path, list);
+    const char* const end = list.data() + size;
+    for (const char* at = list.data(); at < end; ++at) {
+        const std::int64_t pid = number_at(at, end);
+        if (pid <= 0 || at == end) break;  // each ends with a space; one cut short is left out
+        each(pid);
+    }
+}
+
+// The longest that a thread of the process `pid` (as /proc names it) has
+// waited for a CPU so far, in ns: the second field of its schedstat.
+std::int64_t longest_queued(std::int64_t pid) {
+    std::int64_t longest = 0;
+    for_each_thread(pid, [&longest](std::int64_t tid) {
+        constexpr std::size_t kPathBytes = 48;
+        std::array<char, kPathBytes> path{};
+        proc_path(path, "/proc/", tid, "/schedstat");
+        constexpr std::size_t kStatBytes = 96;  // three numbers
+        std::array<char, kStatBytes> stat{};
+        const std::size_t size = read_proc(path.data(), stat);
+        const char* field = std::find(stat.data(), stat.data() + size, ' ');  // past the time on a CPU
+        if (field == stat.data() + size) return;
+        ++field;
+        longest = std::max(longest, number_at(field, stat.data() + size));
+    });
     return longest;
+}
+
+// The user and system CPU time, in clock ticks, of the process `pid` and
+// the children it waited for: fields 14 to 17 of its stat, after its name.
+std::int64_t stat_ticks(std::int64_t pid) {
+    constexpr std::size_t kPathBytes = 48;
+    std::array<char, kPathBytes> path{};
+    proc_path(path, "/proc/", pid, "/stat");
+    constexpr std::size_t kStatBytes = 512;
+    std::array<char, kStatBytes> stat{};
+    const std::size_t size = read_proc(path.data(), stat);
+    const char* const end = stat.data() + size;
+    const char* at = end;
+    while (at > stat.data() && at[-1] != ')') --at;  // past the name, which may hold anything
+    constexpr int kSkipped = 11;                     // the state to cmajflt
+    for (int field = 0; field < kSkipped && at < end; ++field) at = std::find(at + 1, end, ' ');
+    std::int64_t ticks = 0;
+    for (int field = 0; field < 4 && at < end; ++field) {
+        ++at;
+        ticks += std::max<std::int64_t>(0, number_at(at, end));
+    }
+    return ticks;
+}
+
+// The CPU time, in clock ticks, of every process of the run but this
+// supervisor, as a judge's cgroup counts it: all are its descendants.
+std::int64_t run_ticks() {
+    constexpr std::size_t kMostVisits = 2 * kMostTasks;
+    std::array<std::int64_t, kMostVisits> pending{};
+    std::size_t count = 0;
+    std::size_t visits = 0;
+    const auto push = [&](std::int64_t pid) {
+        if (count < pending.size()) pending.at(count++) = pid;
+    };
+    for_each_child("/proc/thread-self/children", push);
+    std::int64_t ticks = 0;
+    while (count > 0 && visits++ < kMostVisits) {
+        const std::int64_t pid = pending.at(--count);
+        ticks += stat_ticks(pid);
+        for_each_thread(pid, [&](std::int64_t tid) {
+            constexpr std::size_t kPathBytes = 64;
+            std::array<char, kPathBytes> path{};
+            proc_path(path, "/proc/", pid, "/task/");
+            std::size_t at = std::strlen(path.data());
+            at = static_cast<std::size_t>(std::to_chars(&path.at(at), &path.back(), tid).ptr - path.data());
+            std::memcpy(&path.at(at), "/children", sizeof "/children");
+            for_each_child(path.data(), push);
+        });
+    }
+    return ticks;
 }
 
 // The pid of the one child of this thread, as /proc names it, or -1.
 std::int64_t only_child_in_proc() {
-    constexpr std::size_t kListBytes = 32;
-    std::array<char, kListBytes> list{};
-    const std::size_t size = read_proc("/proc/thread-self/children", list);
-    const char* at = list.data();
-    return number_at(at, list.data() + size);
+    std::int64_t only = -1;
+    for_each_child("/proc/thread-self/children", [&only](std::int64_t pid) { only = pid; });
+    return only;
 }
 
 std::int64_t now_ns() {
@@ -190,21 +258,15 @@ std::int64_t now_ns() {
 int kill_descendants() {
     int running = 0;
     constexpr int kRounds = 1000;  // against a fork bomb
-    constexpr std::size_t kListBytes = 4096;
-    for (int round = 0; round < kRounds; ++round) {
-        std::array<char, kListBytes> list{};
-        const std::size_t size = read_proc("/proc/thread-self/children", list);
-        if (size == 0) return running;
-        // Each pid ends with a space; one cut short by the buffer is read in the next round.
-        for (const char* at = list.data(); at < list.data() + size; ++at) {
-            const std::int64_t pid = number_at(at, list.data() + size);
-            if (pid <= 0 || at == list.data() + size) break;
+    for (int round = 0, before = -1; round < kRounds && running != before; ++round) {
+        before = running;
+        for_each_child("/proc/thread-self/children", [&running](std::int64_t pid) {
             if (waitpid(static_cast<pid_t>(pid), nullptr, WNOHANG) == 0) {  // not one that had ended already
                 ++running;
                 kill(static_cast<pid_t>(pid), SIGKILL);
                 waitpid(static_cast<pid_t>(pid), nullptr, 0);
             }
-        }
+        });
     }
     return running;
 }
@@ -264,6 +326,7 @@ void watch(pid_t program, std::int64_t in_proc, const ChildLimits& limits, Repor
     clockid_t clock{};
     const bool timed = limits.cpu_ns != 0 && clock_getcpuclockid(program, &clock) == 0;
     const std::int64_t started = now_ns();
+    std::int64_t run_cpu = 0;  // of all its processes, as last seen
     sigset_t ended{};
     sigemptyset(&ended);
     sigaddset(&ended, SIGCHLD);
@@ -272,16 +335,14 @@ void watch(pid_t program, std::int64_t in_proc, const ChildLimits& limits, Repor
         if (waitid(P_PID, static_cast<id_t>(program), &done, WEXITED | WNOHANG | WNOWAIT) == 0 && done.si_pid != 0)
             break;
         report.queued_ns = std::max(report.queued_ns, longest_queued(in_proc));
-        std::int64_t left = limits.wall_ns - (now_ns() - started - std::max<std::int64_t>(0, report.queued_ns));
+        std::int64_t left = limits.wall_ns - (now_ns() - started - report.queued_ns);
         timespec used{};
-        if (timed && clock_gettime(clock, &used) == 0)
-            left = std::min(left, limits.cpu_ns - (used.tv_sec * kNsPerSecond + used.tv_nsec));
+        if (timed && clock_gettime(clock, &used) == 0) {
+            run_cpu = std::max(used.tv_sec * kNsPerSecond + used.tv_nsec, run_ticks() * limits.ns_per_tick);
+            left = std::min(left, limits.cpu_ns - run_cpu);
+        }
         if (left <= 0) {
-            timespec spent{};
-            report.at_cpu_limit = timed && clock_gettime(clock, &spent) == 0 &&
-                                          spent.tv_sec * kNsPerSecond + spent.tv_nsec >= limits.cpu_ns
-                                      ? 1
-                                      : 0;
+            report.at_cpu_limit = timed && run_cpu >= limits.cpu_ns ? 1 : 0;
             report.at_wall_limit = report.at_cpu_limit == 0 ? 1 : 0;
             kill(program, SIGKILL);
             break;
@@ -291,7 +352,7 @@ void watch(pid_t program, std::int64_t in_proc, const ChildLimits& limits, Repor
     }
     reap(program, in_proc, report);
     report.wall_ns = now_ns() - started;
-    report.queued_ns = std::max<std::int64_t>(0, report.queued_ns);
+    report.cpu_ns = std::max(report.cpu_ns, run_cpu);
     // RLIMIT_CPU's SIGXCPU, and its SIGKILL for a program that ignores that, are the limit's too.
     if (limits.cpu_ns != 0 && WIFSIGNALED(report.status) && report.at_wall_limit == 0) {
         const int signal = WTERMSIG(report.status);
@@ -425,6 +486,7 @@ pid_t start_program(const Plan& plan, int ruleset, StartFailure& failure) {
 ChildLimits child_limits(const RunLimits& limits, bool own_user_namespace) {
     ChildLimits child;
     child.wall_ns = limits.wall_time.count() * kNsPerMs;
+    child.ns_per_tick = kNsPerSecond / sysconf(_SC_CLK_TCK);
     child.add(RLIMIT_CORE, 0, 0);  // a SIGXCPU, SIGXFSZ or SIGSEGV leaves no core file behind
     if (limits.cpu_time.count() > 0) {
         constexpr std::int64_t kMsPerSecond = 1000;
