@@ -169,21 +169,27 @@ void for_each_child(const char* children_path, Each each) {
     }
 }
 
+// How long the thread whose schedstat is at `path` has waited for a CPU, in
+// ns: the file's second field. 0 where the kernel does not say.
+std::int64_t queued_at(const char* path) {
+    constexpr std::size_t kStatBytes = 96;  // three numbers
+    std::array<char, kStatBytes> stat{};
+    const std::size_t size = read_proc(path, stat);
+    const char* field = std::find(stat.data(), stat.data() + size, ' ');  // past the time on a CPU
+    if (field == stat.data() + size) return 0;
+    ++field;
+    return std::max<std::int64_t>(0, number_at(field, stat.data() + size));
+}
+
 // The longest that a thread of the process `pid` (as /proc names it) has
-// waited for a CPU so far, in ns: the second field of its schedstat.
+// waited for a CPU so far, in ns.
 std::int64_t longest_queued(std::int64_t pid) {
     std::int64_t longest = 0;
     for_each_thread(pid, [&longest](std::int64_t tid) {
         constexpr std::size_t kPathBytes = 48;
         std::array<char, kPathBytes> path{};
         proc_path(path, "/proc/", tid, "/schedstat");
-        constexpr std::size_t kStatBytes = 96;  // three numbers
-        std::array<char, kStatBytes> stat{};
-        const std::size_t size = read_proc(path.data(), stat);
-        const char* field = std::find(stat.data(), stat.data() + size, ' ');  // past the time on a CPU
-        if (field == stat.data() + size) return;
-        ++field;
-        longest = std::max(longest, number_at(field, stat.data() + size));
+        longest = std::max(longest, queued_at(path.data()));
     });
     return longest;
 }
@@ -321,21 +327,29 @@ void reap(pid_t program, std::int64_t in_proc, Report& report) {
 // Waits for the program to end, noting the longest that its threads have
 // queued for a CPU, and kills it once it has used its CPU time, or its wall
 // time but for that queueing. SIGCHLD, blocked, wakes it at once at the end.
-void watch(pid_t program, std::int64_t in_proc, const ChildLimits& limits, Report& report) {
+void watch(pid_t program, std::int64_t in_proc, std::int64_t started, const ChildLimits& limits, Report& report) {
     constexpr std::int64_t kTick = 20'000'000;  // ns; the most that a thread of many can overrun the CPU limit by
     clockid_t clock{};
     const bool timed = limits.cpu_ns != 0 && clock_getcpuclockid(program, &clock) == 0;
-    const std::int64_t started = now_ns();
     std::int64_t run_cpu = 0;  // of all its processes, as last seen
+    // On a busy machine this process may wait for a CPU after the program
+    // ended, before it sees that: that wait is not the program's.
+    std::int64_t own_queued = queued_at("/proc/thread-self/schedstat");
+    std::int64_t seen_end = 0;
     sigset_t ended{};
     sigemptyset(&ended);
     sigaddset(&ended, SIGCHLD);
     for (;;) {
+        const std::int64_t now = now_ns();
+        const std::int64_t queued_now = queued_at("/proc/thread-self/schedstat");
         siginfo_t done{};
-        if (waitid(P_PID, static_cast<id_t>(program), &done, WEXITED | WNOHANG | WNOWAIT) == 0 && done.si_pid != 0)
+        if (waitid(P_PID, static_cast<id_t>(program), &done, WEXITED | WNOHANG | WNOWAIT) == 0 && done.si_pid != 0) {
+            seen_end = now - (queued_now - own_queued);
             break;
+        }
+        own_queued = queued_now;
         report.queued_ns = std::max(report.queued_ns, longest_queued(in_proc));
-        std::int64_t left = limits.wall_ns - (now_ns() - started - report.queued_ns);
+        std::int64_t left = limits.wall_ns - (now - started - report.queued_ns);
         timespec used{};
         if (timed && clock_gettime(clock, &used) == 0) {
             run_cpu = std::max(used.tv_sec * kNsPerSecond + used.tv_nsec, run_ticks() * limits.ns_per_tick);
@@ -345,13 +359,14 @@ void watch(pid_t program, std::int64_t in_proc, const ChildLimits& limits, Repor
             report.at_cpu_limit = timed && run_cpu >= limits.cpu_ns ? 1 : 0;
             report.at_wall_limit = report.at_cpu_limit == 0 ? 1 : 0;
             kill(program, SIGKILL);
+            seen_end = now_ns();
             break;
         }
         const timespec wait{0, static_cast<long>(std::min(left, kTick))};
         sigtimedwait(&ended, nullptr, &wait);
     }
     reap(program, in_proc, report);
-    report.wall_ns = now_ns() - started;
+    report.wall_ns = std::max<std::int64_t>(0, seen_end - started);
     report.cpu_ns = std::max(report.cpu_ns, run_cpu);
     // RLIMIT_CPU's SIGXCPU, and its SIGKILL for a program that ignores that, are the limit's too.
     if (limits.cpu_ns != 0 && WIFSIGNALED(report.status) && report.at_wall_limit == 0) {
@@ -408,18 +423,19 @@ int contain_self(const Plan& plan, bool cgroup) {
     return ruleset;
 }
 
-// Where a start failed; written by the vforked child, which borrows the
-// supervisor's memory until it execs.
-struct StartFailure {
+// When the program started, and where it failed to; written by the vforked
+// child, which borrows the supervisor's memory until it execs.
+struct Start {
     volatile int error = 0;
     volatile int step = exec_step;
+    std::int64_t started = 0;  // when, in ns
 };
 
 // Starts the program, in a session of its own, with every signal's default,
 // as a judge starts it: the tool ignores SIGPIPE and SIGXFSZ, and its caller
 // may have ignored others, which exec would keep. Returns with SIGCHLD
 // blocked, for watch() to wait for.
-pid_t start_program(const Plan& plan, int ruleset, StartFailure& failure) {
+pid_t start_program(const Plan& plan, int ruleset, Start& start) {
     signal(SIGCHLD, SIG_DFL);  // ignored, it would reap the program before wait4 could
     // vfork: a fork's copy of the tool's page tables, dropped at exec, was
     // over half the tools' kernel time under AddressSanitizer. As in
@@ -432,6 +448,7 @@ pid_t start_program(const Plan& plan, int ruleset, StartFailure& failure) {
     by_default.sa_handler = SIG_DFL;
     for (int s = 1; s < NSIG; ++s)
         if (s != SIGTERM && s != SIGKILL && s != SIGSTOP) sigaction(s, &by_default, nullptr);
+    start.started = now_ns();  // before it runs, which it may do before this process runs again
     // NOLINTNEXTLINE(bugprone-unsafe-functions,cert-msc24-c,cert-msc33-c,clang-analyzer-security.insecureAPI.vfork)
     const pid_t program = vfork();
     if (program == 0) {
@@ -447,18 +464,18 @@ pid_t start_program(const Plan& plan, int ruleset, StartFailure& failure) {
         // The limits last: past a limit on the address space, which this
         // borrowed one of the tool is far over, nothing can be mapped.
         if (*plan.cwd != '\0' && chdir(plan.cwd) == -1) {
-            failure.step = folder_step;  // NOLINT(clang-analyzer-unix.Vfork)
+            start.step = folder_step;  // NOLINT(clang-analyzer-unix.Vfork)
         } else if (ruleset != -1 && !restrict_self(ruleset)) {
-            failure.step = containment_step;
+            start.step = containment_step;
         } else if (!plan.limits.apply()) {
-            failure.step = limits_step;
+            start.step = limits_step;
         } else {
             execve(plan.argv[0], plan.argv, plan.envp);
         }
-        failure.error = errno;
+        start.error = errno;
         _exit(kCannotRun);
     }
-    if (program == -1) failure.error = errno;
+    if (program == -1) start.error = errno;
     sigaddset(&mask, SIGCHLD);
     sigprocmask(SIG_SETMASK, &mask, nullptr);
     return program;
@@ -469,17 +486,17 @@ pid_t start_program(const Plan& plan, int ruleset, StartFailure& failure) {
 [[noreturn]] void supervise(const Plan& plan, Descriptors fds) {
     if (!keep_only(fds)) _exit(kCannotRun);  // the tool then hears nothing, and says so
     const int ruleset = contain_self(plan, fds[kCgroupFd] != -1);
-    StartFailure failure;
-    const pid_t program = start_program(plan, ruleset, failure);
+    Start start;
+    const pid_t program = start_program(plan, ruleset, start);
     for (int fd = 0; fd < kReportFd; ++fd) close(fd);
     if (ruleset != -1) close(ruleset);
     Report report{0, exec_step, 0, 0, 0, 0, 0, 0, 0};
     if (program != -1) {
-        watch(program, plan.in_namespaces ? only_child_in_proc() : program, plan.limits, report);
+        watch(program, plan.in_namespaces ? only_child_in_proc() : program, start.started, plan.limits, report);
         report.left_running = any_left(plan.in_namespaces) ? 1 : 0;
     }
-    report.start_error = failure.error;
-    report.start_step = failure.step;
+    report.start_error = start.error;
+    report.start_step = start.step;
     say(report);
 }
 
