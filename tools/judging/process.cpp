@@ -28,6 +28,7 @@
 #include "common/exit_status.h"
 #include "common/file_io.h"
 #include "judging/containment.h"
+#include "judging/proc_facts.h"
 
 extern char** environ;  // NOLINT(readability-redundant-declaration): POSIX declares it nowhere
 
@@ -98,158 +99,7 @@ struct Plan {
     int landlock;  // the ABI version to keep the program's writes in with, or 0
 };
 
-// The rest until run_once is async-signal-safe, for the forked supervisor.
-
-// The decimal number at `at` in [at, end), and `at` moved past it; -1 if none.
-std::int64_t number_at(const char*& at, const char* end) {
-    std::int64_t value = -1;
-    const std::from_chars_result read = std::from_chars(at, end, value);
-    if (read.ec != std::errc()) return -1;
-    at = read.ptr;
-    return value;
-}
-
-// `prefix` then `pid` then `suffix`, in `path`, as a C string.
-template <std::size_t N>
-void proc_path(std::array<char, N>& path, const char* prefix, std::int64_t pid, const char* suffix) {
-    std::size_t at = 0;
-    for (const char* c = prefix; *c != '\0' && at + 1 < N; ++c) path[at++] = *c;
-    at = static_cast<std::size_t>(std::to_chars(&path[at], &path[N - 1], pid).ptr - path.data());
-    for (const char* c = suffix; *c != '\0' && at + 1 < N; ++c) path[at++] = *c;
-    path[at] = '\0';
-}
-
-// Up to N - 1 bytes of the file at `path`; their count, 0 if none.
-template <std::size_t N>
-std::size_t read_proc(const char* path, std::array<char, N>& text) {
-    const int fd = open(path, O_RDONLY | O_CLOEXEC);
-    if (fd == -1) return 0;
-    const ssize_t n = read(fd, text.data(), N - 1);
-    close(fd);
-    return n > 0 ? static_cast<std::size_t>(n) : 0;
-}
-
-// Calls `each(tid)` for each thread of the process `pid`, as /proc names them.
-template <typename Each>
-void for_each_thread(std::int64_t pid, Each each) {
-    constexpr std::size_t kPathBytes = 48;
-    std::array<char, kPathBytes> path{};
-    proc_path(path, "/proc/", pid, "/task");
-    const int tasks = open(path.data(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (tasks == -1) return;
-    constexpr std::size_t kEntryBytes = 4096;
-    alignas(std::uint64_t) std::array<char, kEntryBytes> entries{};
-    for (long n = 0; (n = syscall(SYS_getdents64, tasks, entries.data(), entries.size())) > 0;) {
-        for (long at = 0; at < n;) {
-            // linux_dirent64: inode, offset, record length, type, name.
-            constexpr std::size_t kLengthAt = 16;
-            constexpr std::size_t kNameAt = 19;
-            std::uint16_t length = 0;
-            std::memcpy(&length, &entries[static_cast<std::size_t>(at) + kLengthAt], sizeof length);
-            const char* name = &entries[static_cast<std::size_t>(at) + kNameAt];
-            at += length;
-            const std::int64_t tid = number_at(name, name + std::strlen(name));
-            if (tid > 0) each(tid);
-        }
-    }
-    close(tasks);
-}
-
-// Calls `each(pid)` for each child of a thread, from its /proc "children".
-template <typename Each>
-void for_each_child(const char* children_path, Each each) {
-    constexpr std::size_t kListBytes = 1024;
-    std::array<char, kListBytes> list{};
-    const std::size_t size = read_proc(children_path, list);
-    const char* const end = list.data() + size;
-    for (const char* at = list.data(); at < end; ++at) {
-        const std::int64_t pid = number_at(at, end);
-        if (pid <= 0 || at == end) break;  // each ends with a space; one cut short is left out
-        each(pid);
-    }
-}
-
-// How long the thread whose schedstat is at `path` has waited for a CPU, in
-// ns: the file's second field. 0 where the kernel does not say.
-std::int64_t queued_at(const char* path) {
-    constexpr std::size_t kStatBytes = 96;  // three numbers
-    std::array<char, kStatBytes> stat{};
-    const std::size_t size = read_proc(path, stat);
-    const char* field = std::find(stat.data(), stat.data() + size, ' ');  // past the time on a CPU
-    if (field == stat.data() + size) return 0;
-    ++field;
-    return std::max<std::int64_t>(0, number_at(field, stat.data() + size));
-}
-
-// The longest that a thread of the process `pid` (as /proc names it) has
-// waited for a CPU so far, in ns.
-std::int64_t longest_queued(std::int64_t pid) {
-    std::int64_t longest = 0;
-    for_each_thread(pid, [&longest](std::int64_t tid) {
-        constexpr std::size_t kPathBytes = 48;
-        std::array<char, kPathBytes> path{};
-        proc_path(path, "/proc/", tid, "/schedstat");
-        longest = std::max(longest, queued_at(path.data()));
-    });
-    return longest;
-}
-
-// The user and system CPU time, in clock ticks, of the process `pid` and
-// the children it waited for: fields 14 to 17 of its stat, after its name.
-std::int64_t stat_ticks(std::int64_t pid) {
-    constexpr std::size_t kPathBytes = 48;
-    std::array<char, kPathBytes> path{};
-    proc_path(path, "/proc/", pid, "/stat");
-    constexpr std::size_t kStatBytes = 512;
-    std::array<char, kStatBytes> stat{};
-    const std::size_t size = read_proc(path.data(), stat);
-    const char* const end = stat.data() + size;
-    const char* at = end;
-    while (at > stat.data() && at[-1] != ')') --at;  // past the name, which may hold anything
-    constexpr int kSkipped = 11;                     // the state to cmajflt
-    for (int field = 0; field < kSkipped && at < end; ++field) at = std::find(at + 1, end, ' ');
-    std::int64_t ticks = 0;
-    for (int field = 0; field < 4 && at < end; ++field) {
-        ++at;
-        ticks += std::max<std::int64_t>(0, number_at(at, end));
-    }
-    return ticks;
-}
-
-// The CPU time, in clock ticks, of every process of the run but this
-// supervisor, as a judge's cgroup counts it: all are its descendants.
-std::int64_t run_ticks() {
-    constexpr std::size_t kMostVisits = 2 * kMostTasks;
-    std::array<std::int64_t, kMostVisits> pending{};
-    std::size_t count = 0;
-    std::size_t visits = 0;
-    const auto push = [&](std::int64_t pid) {
-        if (count < pending.size()) pending.at(count++) = pid;
-    };
-    for_each_child("/proc/thread-self/children", push);
-    std::int64_t ticks = 0;
-    while (count > 0 && visits++ < kMostVisits) {
-        const std::int64_t pid = pending.at(--count);
-        ticks += stat_ticks(pid);
-        for_each_thread(pid, [&](std::int64_t tid) {
-            constexpr std::size_t kPathBytes = 64;
-            std::array<char, kPathBytes> path{};
-            proc_path(path, "/proc/", pid, "/task/");
-            std::size_t at = std::strlen(path.data());
-            at = static_cast<std::size_t>(std::to_chars(&path.at(at), &path.back(), tid).ptr - path.data());
-            std::memcpy(&path.at(at), "/children", sizeof "/children");
-            for_each_child(path.data(), push);
-        });
-    }
-    return ticks;
-}
-
-// The pid of the one child of this thread, as /proc names it, or -1.
-std::int64_t only_child_in_proc() {
-    std::int64_t only = -1;
-    for_each_child("/proc/thread-self/children", [&only](std::int64_t pid) { only = pid; });
-    return only;
-}
+// The rest until run_program is async-signal-safe, for the forked supervisor.
 
 std::int64_t now_ns() {
     timespec now{};
@@ -266,13 +116,16 @@ int kill_descendants() {
     constexpr int kRounds = 1000;  // against a fork bomb
     for (int round = 0, before = -1; round < kRounds && running != before; ++round) {
         before = running;
-        for_each_child("/proc/thread-self/children", [&running](std::int64_t pid) {
-            if (waitpid(static_cast<pid_t>(pid), nullptr, WNOHANG) == 0) {  // not one that had ended already
+        std::array<std::int64_t, kMostTasks> children{};
+        const std::size_t count = own_children(children.data(), children.size());
+        for (std::size_t i = 0; i < count; ++i) {
+            const auto pid = static_cast<pid_t>(children.at(i));
+            if (waitpid(pid, nullptr, WNOHANG) == 0) {  // not one that had ended already
                 ++running;
-                kill(static_cast<pid_t>(pid), SIGKILL);
-                waitpid(static_cast<pid_t>(pid), nullptr, 0);
+                kill(pid, SIGKILL);
+                waitpid(pid, nullptr, 0);
             }
-        });
+        }
     }
     return running;
 }
@@ -334,25 +187,25 @@ void watch(pid_t program, std::int64_t in_proc, std::int64_t started, const Chil
     std::int64_t run_cpu = 0;  // of all its processes, as last seen
     // On a busy machine this process may wait for a CPU after the program
     // ended, before it sees that: that wait is not the program's.
-    std::int64_t own_queued = queued_at("/proc/thread-self/schedstat");
+    std::int64_t queued_before = own_queued();
     std::int64_t seen_end = 0;
     sigset_t ended{};
     sigemptyset(&ended);
     sigaddset(&ended, SIGCHLD);
     for (;;) {
         const std::int64_t now = now_ns();
-        const std::int64_t queued_now = queued_at("/proc/thread-self/schedstat");
+        const std::int64_t queued_now = own_queued();
         siginfo_t done{};
         if (waitid(P_PID, static_cast<id_t>(program), &done, WEXITED | WNOHANG | WNOWAIT) == 0 && done.si_pid != 0) {
-            seen_end = now - (queued_now - own_queued);
+            seen_end = now - (queued_now - queued_before);
             break;
         }
-        own_queued = queued_now;
+        queued_before = queued_now;
         report.queued_ns = std::max(report.queued_ns, longest_queued(in_proc));
         std::int64_t left = limits.wall_ns - (now - started - report.queued_ns);
         timespec used{};
         if (timed && clock_gettime(clock, &used) == 0) {
-            run_cpu = std::max(used.tv_sec * kNsPerSecond + used.tv_nsec, run_ticks() * limits.ns_per_tick);
+            run_cpu = std::max(used.tv_sec * kNsPerSecond + used.tv_nsec, descendants_ticks() * limits.ns_per_tick);
             left = std::min(left, limits.cpu_ns - run_cpu);
         }
         if (left <= 0) {
@@ -492,7 +345,10 @@ pid_t start_program(const Plan& plan, int ruleset, Start& start) {
     if (ruleset != -1) close(ruleset);
     Report report{0, exec_step, 0, 0, 0, 0, 0, 0, 0};
     if (program != -1) {
-        watch(program, plan.in_namespaces ? only_child_in_proc() : program, start.started, plan.limits, report);
+        // In a PID namespace, /proc names it otherwise; it is the one child.
+        std::int64_t in_proc = program;
+        if (plan.in_namespaces) own_children(&in_proc, 1);
+        watch(program, in_proc, start.started, plan.limits, report);
         report.left_running = any_left(plan.in_namespaces) ? 1 : 0;
     }
     report.start_error = start.error;
