@@ -28,6 +28,7 @@
 #include "common/exit_status.h"
 #include "common/file_io.h"
 #include "judging/containment.h"
+#include "judging/proc_facts.h"
 
 extern char** environ;  // NOLINT(readability-redundant-declaration): POSIX declares it nowhere
 
@@ -98,152 +99,7 @@ struct Plan {
     int landlock;  // the ABI version to keep the program's writes in with, or 0
 };
 
-// The rest until run_once is async-signal-safe, for the forked supervisor.
-
-// The decimal number at `at` in [at, end), and `at` moved past it; -1 if none.
-std::int64_t number_at(const char*& at, const char* end) {
-    std::int64_t value = -1;
-    const std::from_chars_result read = std::from_chars(at, end, value);
-    if (read.ec != std::errc()) return -1;
-    at = read.ptr;
-    return value;
-}
-
-// `prefix` then `pid` then `suffix`, in `path`, as a C string.
-template <std::size_t N>
-void proc_path(std::array<char, N>& path, const char* prefix, std::int64_t pid, const char* suffix) {
-    std::size_t at = 0;
-    for (const char* c = prefix; *c != '\0' && at + 1 < N; ++c) path[at++] = *c;
-    at = static_cast<std::size_t>(std::to_chars(&path[at], &path[N - 1], pid).ptr - path.data());
-    for (const char* c = suffix; *c != '\0' && at + 1 < N; ++c) path[at++] = *c;
-    path[at] = '\0';
-}
-
-// Up to N - 1 bytes of the file at `path`; their count, 0 if none.
-template <std::size_t N>
-std::size_t read_proc(const char* path, std::array<char, N>& text) {
-    const int fd = open(path, O_RDONLY | O_CLOEXEC);
-    if (fd == -1) return 0;
-    const ssize_t n = read(fd, text.data(), N - 1);
-    close(fd);
-    return n > 0 ? static_cast<std::size_t>(n) : 0;
-}
-
-// Calls `each(tid)` for each thread of the process `pid`, as /proc names them.
-template <typename Each>
-void for_each_thread(std::int64_t pid, Each each) {
-    constexpr std::size_t kPathBytes = 48;
-    std::array<char, kPathBytes> path{};
-    proc_path(path, "/proc/", pid, "/task");
-    const int tasks = open(path.data(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (tasks == -1) return;
-    constexpr std::size_t kEntryBytes = 4096;
-    alignas(std::uint64_t) std::array<char, kEntryBytes> entries{};
-    for (long n = 0; (n = syscall(SYS_getdents64, tasks, entries.data(), entries.size())) > 0;) {
-        for (long at = 0; at < n;) {
-            // linux_dirent64: inode, offset, record length, type, name.
-            constexpr std::size_t kLengthAt = 16;
-            constexpr std::size_t kNameAt = 19;
-            std::uint16_t length = 0;
-            std::memcpy(&length, &entries[static_cast<std::size_t>(at) + kLengthAt], sizeof length);
-            const char* name = &entries[static_cast<std::size_t>(at) + kNameAt];
-            at += length;
-            const std::int64_t tid = number_at(name, name + std::strlen(name));
-            if (tid > 0) each(tid);
-        }
-    }
-    close(tasks);
-}
-
-// Calls `each(pid)` for each child of a thread, from its /proc "children".
-template <typename Each>
-void for_each_child(const char* children_path, Each each) {
-    constexpr std::size_t kListBytes = 1024;
-    std::array<char, kListBytes> list{};
-    const std::size_t size = read_proc(children_path, list);
-    const char* const end = list.data() + size;
-    for (const char* at = list.data(); at < end; ++at) {
-        const std::int64_t pid = number_at(at, end);
-        if (pid <= 0 || at == end) break;  // each ends with a space; one cut short is left out
-        each(pid);
-    }
-}
-
-// The longest that a thread of the process `pid` (as /proc names it) has
-// waited for a CPU so far, in ns: the second field of its schedstat.
-std::int64_t longest_queued(std::int64_t pid) {
-    std::int64_t longest = 0;
-    for_each_thread(pid, [&longest](std::int64_t tid) {
-        constexpr std::size_t kPathBytes = 48;
-        std::array<char, kPathBytes> path{};
-        proc_path(path, "/proc/", tid, "/schedstat");
-        constexpr std::size_t kStatBytes = 96;  // three numbers
-        std::array<char, kStatBytes> stat{};
-        const std::size_t size = read_proc(path.data(), stat);
-        const char* field = std::find(stat.data(), stat.data() + size, ' ');  // past the time on a CPU
-        if (field == stat.data() + size) return;
-        ++field;
-        longest = std::max(longest, number_at(field, stat.data() + size));
-    });
-    return longest;
-}
-
-// The user and system CPU time, in clock ticks, of the process `pid` and
-// the children it waited for: fields 14 to 17 of its stat, after its name.
-std::int64_t stat_ticks(std::int64_t pid) {
-    constexpr std::size_t kPathBytes = 48;
-    std::array<char, kPathBytes> path{};
-    proc_path(path, "/proc/", pid, "/stat");
-    constexpr std::size_t kStatBytes = 512;
-    std::array<char, kStatBytes> stat{};
-    const std::size_t size = read_proc(path.data(), stat);
-    const char* const end = stat.data() + size;
-    const char* at = end;
-    while (at > stat.data() && at[-1] != ')') --at;  // past the name, which may hold anything
-    constexpr int kSkipped = 11;                     // the state to cmajflt
-    for (int field = 0; field < kSkipped && at < end; ++field) at = std::find(at + 1, end, ' ');
-    std::int64_t ticks = 0;
-    for (int field = 0; field < 4 && at < end; ++field) {
-        ++at;
-        ticks += std::max<std::int64_t>(0, number_at(at, end));
-    }
-    return ticks;
-}
-
-// The CPU time, in clock ticks, of every process of the run but this
-// supervisor, as a judge's cgroup counts it: all are its descendants.
-std::int64_t run_ticks() {
-    constexpr std::size_t kMostVisits = 2 * kMostTasks;
-    std::array<std::int64_t, kMostVisits> pending{};
-    std::size_t count = 0;
-    std::size_t visits = 0;
-    const auto push = [&](std::int64_t pid) {
-        if (count < pending.size()) pending.at(count++) = pid;
-    };
-    for_each_child("/proc/thread-self/children", push);
-    std::int64_t ticks = 0;
-    while (count > 0 && visits++ < kMostVisits) {
-        const std::int64_t pid = pending.at(--count);
-        ticks += stat_ticks(pid);
-        for_each_thread(pid, [&](std::int64_t tid) {
-            constexpr std::size_t kPathBytes = 64;
-            std::array<char, kPathBytes> path{};
-            proc_path(path, "/proc/", pid, "/task/");
-            std::size_t at = std::strlen(path.data());
-            at = static_cast<std::size_t>(std::to_chars(&path.at(at), &path.back(), tid).ptr - path.data());
-            std::memcpy(&path.at(at), "/children", sizeof "/children");
-            for_each_child(path.data(), push);
-        });
-    }
-    return ticks;
-}
-
-// The pid of the one child of this thread, as /proc names it, or -1.
-std::int64_t only_child_in_proc() {
-    std::int64_t only = -1;
-    for_each_child("/proc/thread-self/children", [&only](std::int64_t pid) { only = pid; });
-    return only;
-}
+// The rest until run_program is async-signal-safe, for the forked supervisor.
 
 std::int64_t now_ns() {
     timespec now{};
@@ -260,13 +116,16 @@ int kill_descendants() {
     constexpr int kRounds = 1000;  // against a fork bomb
     for (int round = 0, before = -1; round < kRounds && running != before; ++round) {
         before = running;
-        for_each_child("/proc/thread-self/children", [&running](std::int64_t pid) {
-            if (waitpid(static_cast<pid_t>(pid), nullptr, WNOHANG) == 0) {  // not one that had ended already
+        std::array<std::int64_t, kMostTasks> children{};
+        const std::size_t count = own_children(children.data(), children.size());
+        for (std::size_t i = 0; i < count; ++i) {
+            const auto pid = static_cast<pid_t>(children.at(i));
+            if (waitpid(pid, nullptr, WNOHANG) == 0) {  // not one that had ended already
                 ++running;
-                kill(static_cast<pid_t>(pid), SIGKILL);
-                waitpid(static_cast<pid_t>(pid), nullptr, 0);
+                kill(pid, SIGKILL);
+                waitpid(pid, nullptr, 0);
             }
-        });
+        }
     }
     return running;
 }
@@ -321,37 +180,46 @@ void reap(pid_t program, std::int64_t in_proc, Report& report) {
 // Waits for the program to end, noting the longest that its threads have
 // queued for a CPU, and kills it once it has used its CPU time, or its wall
 // time but for that queueing. SIGCHLD, blocked, wakes it at once at the end.
-void watch(pid_t program, std::int64_t in_proc, const ChildLimits& limits, Report& report) {
+void watch(pid_t program, std::int64_t in_proc, std::int64_t started, const ChildLimits& limits, Report& report) {
     constexpr std::int64_t kTick = 20'000'000;  // ns; the most that a thread of many can overrun the CPU limit by
     clockid_t clock{};
     const bool timed = limits.cpu_ns != 0 && clock_getcpuclockid(program, &clock) == 0;
-    const std::int64_t started = now_ns();
     std::int64_t run_cpu = 0;  // of all its processes, as last seen
+    // On a busy machine this process may wait for a CPU after the program
+    // ended, before it sees that: that wait is not the program's.
+    std::int64_t queued_before = own_queued();
+    std::int64_t seen_end = 0;
     sigset_t ended{};
     sigemptyset(&ended);
     sigaddset(&ended, SIGCHLD);
     for (;;) {
+        const std::int64_t now = now_ns();
+        const std::int64_t queued_now = own_queued();
         siginfo_t done{};
-        if (waitid(P_PID, static_cast<id_t>(program), &done, WEXITED | WNOHANG | WNOWAIT) == 0 && done.si_pid != 0)
+        if (waitid(P_PID, static_cast<id_t>(program), &done, WEXITED | WNOHANG | WNOWAIT) == 0 && done.si_pid != 0) {
+            seen_end = now - (queued_now - queued_before);
             break;
+        }
+        queued_before = queued_now;
         report.queued_ns = std::max(report.queued_ns, longest_queued(in_proc));
-        std::int64_t left = limits.wall_ns - (now_ns() - started - report.queued_ns);
+        std::int64_t left = limits.wall_ns - (now - started - report.queued_ns);
         timespec used{};
         if (timed && clock_gettime(clock, &used) == 0) {
-            run_cpu = std::max(used.tv_sec * kNsPerSecond + used.tv_nsec, run_ticks() * limits.ns_per_tick);
+            run_cpu = std::max(used.tv_sec * kNsPerSecond + used.tv_nsec, descendants_ticks() * limits.ns_per_tick);
             left = std::min(left, limits.cpu_ns - run_cpu);
         }
         if (left <= 0) {
             report.at_cpu_limit = timed && run_cpu >= limits.cpu_ns ? 1 : 0;
             report.at_wall_limit = report.at_cpu_limit == 0 ? 1 : 0;
             kill(program, SIGKILL);
+            seen_end = now_ns();
             break;
         }
         const timespec wait{0, static_cast<long>(std::min(left, kTick))};
         sigtimedwait(&ended, nullptr, &wait);
     }
     reap(program, in_proc, report);
-    report.wall_ns = now_ns() - started;
+    report.wall_ns = std::max<std::int64_t>(0, seen_end - started);
     report.cpu_ns = std::max(report.cpu_ns, run_cpu);
     // RLIMIT_CPU's SIGXCPU, and its SIGKILL for a program that ignores that, are the limit's too.
     if (limits.cpu_ns != 0 && WIFSIGNALED(report.status) && report.at_wall_limit == 0) {
@@ -408,18 +276,19 @@ int contain_self(const Plan& plan, bool cgroup) {
     return ruleset;
 }
 
-// Where a start failed; written by the vforked child, which borrows the
-// supervisor's memory until it execs.
-struct StartFailure {
+// When the program started, and where it failed to; written by the vforked
+// child, which borrows the supervisor's memory until it execs.
+struct Start {
     volatile int error = 0;
     volatile int step = exec_step;
+    std::int64_t started = 0;  // when, in ns
 };
 
 // Starts the program, in a session of its own, with every signal's default,
 // as a judge starts it: the tool ignores SIGPIPE and SIGXFSZ, and its caller
 // may have ignored others, which exec would keep. Returns with SIGCHLD
 // blocked, for watch() to wait for.
-pid_t start_program(const Plan& plan, int ruleset, StartFailure& failure) {
+pid_t start_program(const Plan& plan, int ruleset, Start& start) {
     signal(SIGCHLD, SIG_DFL);  // ignored, it would reap the program before wait4 could
     // vfork: a fork's copy of the tool's page tables, dropped at exec, was
     // over half the tools' kernel time under AddressSanitizer. As in
@@ -432,6 +301,7 @@ pid_t start_program(const Plan& plan, int ruleset, StartFailure& failure) {
     by_default.sa_handler = SIG_DFL;
     for (int s = 1; s < NSIG; ++s)
         if (s != SIGTERM && s != SIGKILL && s != SIGSTOP) sigaction(s, &by_default, nullptr);
+    start.started = now_ns();  // before it runs, which it may do before this process runs again
     // NOLINTNEXTLINE(bugprone-unsafe-functions,cert-msc24-c,cert-msc33-c,clang-analyzer-security.insecureAPI.vfork)
     const pid_t program = vfork();
     if (program == 0) {
@@ -447,18 +317,18 @@ pid_t start_program(const Plan& plan, int ruleset, StartFailure& failure) {
         // The limits last: past a limit on the address space, which this
         // borrowed one of the tool is far over, nothing can be mapped.
         if (*plan.cwd != '\0' && chdir(plan.cwd) == -1) {
-            failure.step = folder_step;  // NOLINT(clang-analyzer-unix.Vfork)
+            start.step = folder_step;  // NOLINT(clang-analyzer-unix.Vfork)
         } else if (ruleset != -1 && !restrict_self(ruleset)) {
-            failure.step = containment_step;
+            start.step = containment_step;
         } else if (!plan.limits.apply()) {
-            failure.step = limits_step;
+            start.step = limits_step;
         } else {
             execve(plan.argv[0], plan.argv, plan.envp);
         }
-        failure.error = errno;
+        start.error = errno;
         _exit(kCannotRun);
     }
-    if (program == -1) failure.error = errno;
+    if (program == -1) start.error = errno;
     sigaddset(&mask, SIGCHLD);
     sigprocmask(SIG_SETMASK, &mask, nullptr);
     return program;
@@ -469,17 +339,20 @@ pid_t start_program(const Plan& plan, int ruleset, StartFailure& failure) {
 [[noreturn]] void supervise(const Plan& plan, Descriptors fds) {
     if (!keep_only(fds)) _exit(kCannotRun);  // the tool then hears nothing, and says so
     const int ruleset = contain_self(plan, fds[kCgroupFd] != -1);
-    StartFailure failure;
-    const pid_t program = start_program(plan, ruleset, failure);
+    Start start;
+    const pid_t program = start_program(plan, ruleset, start);
     for (int fd = 0; fd < kReportFd; ++fd) close(fd);
     if (ruleset != -1) close(ruleset);
     Report report{0, exec_step, 0, 0, 0, 0, 0, 0, 0};
     if (program != -1) {
-        watch(program, plan.in_namespaces ? only_child_in_proc() : program, plan.limits, report);
+        // In a PID namespace, /proc names it otherwise; it is the one child.
+        std::int64_t in_proc = program;
+        if (plan.in_namespaces) own_children(&in_proc, 1);
+        watch(program, in_proc, start.started, plan.limits, report);
         report.left_running = any_left(plan.in_namespaces) ? 1 : 0;
     }
-    report.start_error = failure.error;
-    report.start_step = failure.step;
+    report.start_error = start.error;
+    report.start_step = start.step;
     say(report);
 }
 
