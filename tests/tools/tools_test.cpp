@@ -39,6 +39,7 @@
 #include "input/problem_folder.h"
 #include "input/yaml_scalar.h"
 #include "judging/compile.h"
+#include "judging/containment.h"
 #include "judging/invalid_inputs.h"
 #include "judging/judging.h"
 #include "judging/process.h"
@@ -453,6 +454,68 @@ TEST(RunProgram, NothingOutlivesAKilledTool) {
     std::filesystem::remove(pids);
     EXPECT_FALSE(outlives(program, std::chrono::seconds(5)));
     EXPECT_FALSE(outlives(escaped, std::chrono::seconds(5)));
+}
+
+// Whether a process runs whose command line, its arguments each ended by a NUL, is `cmdline`.
+bool any_process_runs(const std::string& cmdline) {
+    for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+        std::ifstream file(entry.path() / "cmdline");
+        if (std::string(std::istreambuf_iterator<char>(file), {}) == cmdline) return true;
+    }
+    return false;
+}
+
+// A judged program, run in "run/" of a folder of the test's own beside a
+// file of the setter's, reaches nothing outside its own run.
+TEST(RunProgram, KeepsAJudgedProgramIn) {
+    const std::string lacks = containment_lacks();
+    if (!lacks.empty()) GTEST_SKIP() << "this machine gives " << lacks;
+    std::string base = (std::filesystem::temp_directory_path() / "kept_in-XXXXXX").string();
+    ASSERT_NE(mkdtemp(base.data()), nullptr) << std::strerror(errno);
+    std::filesystem::create_directory(base + "/run");
+    std::ofstream(base + "/precious") << "the setter's\n";
+    using End = ProgramRun::End;
+    const struct {
+        std::string script;
+        End end;
+        int signal;       // when signalled
+        const char* out;  // what it says, when it exits
+    } rows[] = {
+        {"echo x > mine && rm mine && mkdir d && echo made", End::exited, 0, "made\n"},
+        {"for f in ../precious ../planted /tmp/planted-$$ \"$HOME/planted-$$\"; do "
+         "(echo x > \"$f\") 2>/dev/null && echo \"wrote $f\"; rm -f \"$f\" 2>/dev/null; done; "
+         "mv ../precious . 2>/dev/null; echo tried",
+         End::exited, 0, "tried\n"},
+        // Its supervisor is the init of its PID namespace, which ignores a kill from inside.
+        {"echo $PPID; kill -9 $PPID; kill -STOP $PPID; sleep 0.1; echo alive", End::exited, 0, "1\nalive\n"},
+        {"kill -9 0", End::signalled, SIGKILL, ""},
+        {"(: < /dev/tty) 2>/dev/null && echo terminal; echo none", End::exited, 0, "none\n"},
+        {"kill -STOP $$", End::wall_time_out, 0, ""},
+        // Bounded: a fork past 64 tasks fails, and what it left is gone with the run.
+        {"(i=0; while [ $i -lt 80 ]; do sleep 1234 & i=$((i+1)); done; echo all) 2>/dev/null; echo bounded",
+         End::exited, 0, "bounded\n"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.script);
+        Command command;
+        command.argv = {"/bin/sh", "-c", row.script};
+        command.cwd = base + "/run";
+        command.judged = true;
+        const ProgramRun run = run_program(command, "", {std::chrono::seconds(1), 1U << 10U, std::chrono::seconds(1)});
+        EXPECT_EQ(run.end, row.end) << run.how_it_ended() << ": " << run.err;
+        EXPECT_EQ(run.signal, row.signal);
+        if (row.end == End::exited) {
+            EXPECT_EQ(run.out, row.out);
+        }
+        std::ifstream precious(base + "/precious");
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(precious), {}), "the setter's\n");
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(base), {}), 2) << "it wrote beside its folder";
+        EXPECT_FALSE(
+            any_process_runs(std::string("sleep\0"
+                                         "1234\0",
+                                         11)));
+    }
+    std::filesystem::remove_all(base);
 }
 
 namespace fs = std::filesystem;
