@@ -35,9 +35,10 @@ pytestmark = needs("clean_data")
 
 # What make_problem may take before the row calls it hung.
 HANG = 90
-# The bound on processes of the test's own cgroup: the tool and its compilers
-# need a hundred or so; a fork bomb that escaped the runner's bound stops here.
-PIDS_MAX = 400
+# The bound on the tasks of the test's own cgroup, where a fork bomb that
+# escaped the runner's bound stops: room for the tool's own runs, one a core
+# of at most 64 tasks each, and for its threads and compilers.
+PIDS_MAX = 64 * (os.cpu_count() or 1) + 256
 
 # Finds make_problem through /proc, up its parents and among all processes
 # (only this row's, so that a runner that lets it out spoils no test beside
@@ -297,29 +298,31 @@ def judge(build: Build, work: Path, argv: list[str], env: dict[str, str], group:
             if not chunk:
                 return
             heard.extend(chunk)
+    listener = threading.Thread(target=listen, daemon=True)
     with open(work / "stdout", "wb+") as out, open(work / "stderr", "wb+") as err:
         start = time.monotonic()
         # In a session of its own, as a shell starts a job in a group of its
         # own: what a submission's kill(0, ...) reaches is never pytest.
-        tool = subprocess.Popen(argv, cwd=work / "cwd", env=build.env(env), stdin=slave if terminal else subprocess.DEVNULL,
-                                stdout=out, stderr=err, start_new_session=True,
-                                preexec_fn=terminal_controlled if terminal else None)
-        listener = threading.Thread(target=listen, daemon=True)
-        if terminal:
-            os.close(slave)
-            listener.start()
+        tool = subprocess.Popen(argv, cwd=work / "cwd", env=build.env(env),
+                                stdin=slave if terminal else subprocess.DEVNULL, stdout=out, stderr=err,
+                                start_new_session=True, preexec_fn=terminal_controlled if terminal else None)
         try:
-            status = tool.wait(timeout=HANG)
-        except subprocess.TimeoutExpired:
-            tool.kill()
-            tool.wait()
-            err.seek(0)
-            pytest.fail(f"make_problem did not end within {HANG} s; it printed:\n{err.read().decode(errors='replace')}"
-                        f"and on the terminal: {bytes(heard)!r}")
-        took = time.monotonic() - start
-        if terminal:
-            listener.join(5)
-            os.close(master)
+            if terminal:
+                os.close(slave)
+                listener.start()
+            try:
+                status = tool.wait(timeout=HANG)
+            except subprocess.TimeoutExpired:
+                tool.kill()
+                tool.wait()
+                err.seek(0)
+                pytest.fail(f"make_problem did not end within {HANG} s; it printed:\n"
+                            f"{err.read().decode(errors='replace')}and on the terminal: {bytes(heard)!r}")
+            took = time.monotonic() - start
+        finally:
+            if terminal:
+                listener.join(5)
+                os.close(master)
         out.seek(0)
         err.seek(0)
         run = Run(status, out.read().decode(errors="replace"), err.read().decode(errors="replace"))
@@ -375,15 +378,16 @@ def test_contained(build: Build, work: Path, name: str) -> None:
                         "and a writable pids cgroup (/sys/fs/cgroup/pids, or cgroup v2's pids controller)")
         judged = judge(build, work, [str(build.tools["make_problem"]), "--problem", str(copy), str(data), str(out)],
                        {"HOME": str(home)}, group, row.terminal)
+        cgroups_left = [below.name for below in group.iterdir() if below.is_dir()] if group else []
     planted_in_tmp = Path("/tmp", marker).exists()
     if planted_in_tmp:
         Path("/tmp", marker).unlink()
 
-    says = outcome(judged.run, row.says)
-    assert says == (row.status, "", []), f"standard error: {judged.run.err}"
+    assert outcome(judged.run, row.says) == (row.status, "", []), f"standard error: {judged.run.err}"
     after = {folder.name: tree_hashes(folder) for folder in (copy, data, home, cwd)}
     assert sorted(f"{folder}/{entry}" for folder in before for entry in before[folder].keys() | after[folder].keys()
-                  if before[folder].get(entry) != after[folder].get(entry)) == [], "what the run added, removed or changed"
+                  if before[folder].get(entry) != after[folder].get(entry)) == [], \
+        "what the run added, removed or changed"
     assert not planted_in_tmp, f"a submission planted {marker} in /tmp"
     assert [str(p) for p in work.rglob(marker)] == []
     if row.status == 0:
@@ -394,9 +398,9 @@ def test_contained(build: Build, work: Path, name: str) -> None:
     assert running_with(copy) == []
     if judged.left is not None:
         assert judged.left == [], "processes left running in the test's PID namespace"
+    assert cgroups_left == [], "the runner's cgroups were left in the test's own"
     if row.terminal:
         assert b"controlling terminal" in judged.terminal, "the pseudo-terminal was not make_problem's controlling one"
         assert marker.encode() not in judged.terminal, f"the submission wrote on the terminal: {judged.terminal!r}"
     if row.within is not None:
         assert judged.seconds < row.within, f"make_problem took {judged.seconds:.1f} s"
-    print(f"{name}: make_problem took {judged.seconds:.1f} s")
