@@ -308,6 +308,9 @@ TEST(RunProgram, StopsAtEitherTimeLimitAndSaysWhich) {
         {"i=0; while [ $i -lt 100000 ]; do i=$((i+1)); done", milliseconds(5000), std::chrono::seconds(10), End::exited,
          0, milliseconds(50), milliseconds(2000)},
         {"sleep 5", milliseconds(1000), milliseconds(300), End::wall_time_out, 0, milliseconds(0), kUnchecked},
+        // The CPU time of all its processes counts, as a judge's cgroup counts it, not its own alone.
+        {"for i in 1 2 3 4; do (while :; do :; done) & done; wait", milliseconds(1000), std::chrono::seconds(10),
+         End::cpu_time_out, 0, milliseconds(1000), kUnchecked},
         // A kill before the limit is the program's own end, and the output limit holds beside it.
         {"kill -9 $$", milliseconds(1000), std::chrono::seconds(10), End::signalled, SIGKILL, milliseconds(0),
          milliseconds(50)},
@@ -458,9 +461,13 @@ TEST(RunProgram, NothingOutlivesAKilledTool) {
 
 // Whether a process runs whose command line, its arguments each ended by a NUL, is `cmdline`.
 bool any_process_runs(const std::string& cmdline) {
-    for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
-        std::ifstream file(entry.path() / "cmdline");
-        if (std::string(std::istreambuf_iterator<char>(file), {}) == cmdline) return true;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc", error)) {
+        const int fd = open((entry.path() / "cmdline").c_str(), O_RDONLY | O_CLOEXEC);
+        std::string text(cmdline.size() + 1, '\0');
+        const ssize_t n = fd == -1 ? -1 : read(fd, text.data(), text.size());
+        if (fd != -1) close(fd);
+        if (n == static_cast<ssize_t>(cmdline.size()) && text.compare(0, cmdline.size(), cmdline) == 0) return true;
     }
     return false;
 }
@@ -501,7 +508,9 @@ TEST(RunProgram, KeepsAJudgedProgramIn) {
         command.argv = {"/bin/sh", "-c", row.script};
         command.cwd = base + "/run";
         command.judged = true;
+        const auto started = std::chrono::steady_clock::now();
         const ProgramRun run = run_program(command, "", {std::chrono::seconds(1), 1U << 10U, std::chrono::seconds(1)});
+        EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(3));
         EXPECT_EQ(run.end, row.end) << run.how_it_ended() << ": " << run.err;
         EXPECT_EQ(run.signal, row.signal);
         if (row.end == End::exited) {

@@ -28,6 +28,7 @@
 #include "common/exit_status.h"
 #include "common/file_io.h"
 #include "judging/containment.h"
+#include "judging/proc_facts.h"
 
 extern char** environ;  // NOLINT(readability-redundant-declaration): POSIX declares it nowhere
 
@@ -71,6 +72,7 @@ struct ChildLimits {
     std::size_t count = 0;
     std::int64_t cpu_ns = 0;  // 0 for none
     std::int64_t wall_ns = 0;
+    std::int64_t ns_per_tick = 0;  // of /proc's CPU times
 
     void add(int resource, rlim_t soft, rlim_t hard) {
         rlimit user{};
@@ -97,85 +99,7 @@ struct Plan {
     int landlock;  // the ABI version to keep the program's writes in with, or 0
 };
 
-// The rest until run_once is async-signal-safe, for the forked supervisor.
-
-// The decimal number at `at` in [at, end), and `at` moved past it; -1 if none.
-std::int64_t number_at(const char*& at, const char* end) {
-    std::int64_t value = -1;
-    const std::from_chars_result read = std::from_chars(at, end, value);
-    if (read.ec != std::errc()) return -1;
-    at = read.ptr;
-    return value;
-}
-
-// `prefix` then `pid` then `suffix`, in `path`, as a C string.
-template <std::size_t N>
-void proc_path(std::array<char, N>& path, const char* prefix, std::int64_t pid, const char* suffix) {
-    std::size_t at = 0;
-    for (const char* c = prefix; *c != '\0' && at + 1 < N; ++c) path[at++] = *c;
-    at = static_cast<std::size_t>(std::to_chars(&path[at], &path[N - 1], pid).ptr - path.data());
-    for (const char* c = suffix; *c != '\0' && at + 1 < N; ++c) path[at++] = *c;
-    path[at] = '\0';
-}
-
-// Up to N - 1 bytes of the file at `path`; their count, 0 if none.
-template <std::size_t N>
-std::size_t read_proc(const char* path, std::array<char, N>& text) {
-    const int fd = open(path, O_RDONLY | O_CLOEXEC);
-    if (fd == -1) return 0;
-    const ssize_t n = read(fd, text.data(), N - 1);
-    close(fd);
-    return n > 0 ? static_cast<std::size_t>(n) : 0;
-}
-
-// The longest that a thread of the process `pid` (as /proc names it) has
-// waited for a CPU so far, in ns: the second field of each thread's
-// schedstat. -1 where the kernel does not say.
-std::int64_t longest_queued(std::int64_t pid) {
-    constexpr std::size_t kPathBytes = 64;
-    std::array<char, kPathBytes> path{};
-    proc_path(path, "/proc/", pid, "/task");
-    const int tasks = open(path.data(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (tasks == -1) return -1;
-    std::int64_t longest = -1;
-    constexpr std::size_t kEntryBytes = 4096;
-    alignas(std::uint64_t) std::array<char, kEntryBytes> entries{};
-    for (;;) {
-        const long n = syscall(SYS_getdents64, tasks, entries.data(), entries.size());
-        if (n <= 0) break;
-        for (long at = 0; at < n;) {
-            // linux_dirent64: inode, offset, record length, type, name.
-            constexpr std::size_t kLengthAt = 16;
-            constexpr std::size_t kNameAt = 19;
-            std::uint16_t length = 0;
-            std::memcpy(&length, &entries[static_cast<std::size_t>(at) + kLengthAt], sizeof length);
-            const char* name = &entries[static_cast<std::size_t>(at) + kNameAt];
-            at += length;
-            const std::int64_t tid = number_at(name, name + std::strlen(name));
-            if (tid < 0) continue;
-            std::array<char, kPathBytes> stat_path{};
-            proc_path(stat_path, "/proc/", tid, "/schedstat");
-            constexpr std::size_t kStatBytes = 96;  // three numbers
-            std::array<char, kStatBytes> stat{};
-            const std::size_t size = read_proc(stat_path.data(), stat);
-            const char* field = std::find(stat.data(), stat.data() + size, ' ');  // past the time on a CPU
-            if (field == stat.data() + size) continue;
-            ++field;
-            longest = std::max(longest, number_at(field, stat.data() + size));
-        }
-    }
-    close(tasks);
-    return longest;
-}
-
-// The pid of the one child of this thread, as /proc names it, or -1.
-std::int64_t only_child_in_proc() {
-    constexpr std::size_t kListBytes = 32;
-    std::array<char, kListBytes> list{};
-    const std::size_t size = read_proc("/proc/thread-self/children", list);
-    const char* at = list.data();
-    return number_at(at, list.data() + size);
-}
+// The rest until run_program is async-signal-safe, for the forked supervisor.
 
 std::int64_t now_ns() {
     timespec now{};
@@ -190,19 +114,16 @@ std::int64_t now_ns() {
 int kill_descendants() {
     int running = 0;
     constexpr int kRounds = 1000;  // against a fork bomb
-    constexpr std::size_t kListBytes = 4096;
-    for (int round = 0; round < kRounds; ++round) {
-        std::array<char, kListBytes> list{};
-        const std::size_t size = read_proc("/proc/thread-self/children", list);
-        if (size == 0) return running;
-        // Each pid ends with a space; one cut short by the buffer is read in the next round.
-        for (const char* at = list.data(); at < list.data() + size; ++at) {
-            const std::int64_t pid = number_at(at, list.data() + size);
-            if (pid <= 0 || at == list.data() + size) break;
-            if (waitpid(static_cast<pid_t>(pid), nullptr, WNOHANG) == 0) {  // not one that had ended already
+    for (int round = 0, before = -1; round < kRounds && running != before; ++round) {
+        before = running;
+        std::array<std::int64_t, kMostTasks> children{};
+        const std::size_t count = own_children(children.data(), children.size());
+        for (std::size_t i = 0; i < count; ++i) {
+            const auto pid = static_cast<pid_t>(children.at(i));
+            if (waitpid(pid, nullptr, WNOHANG) == 0) {  // not one that had ended already
                 ++running;
-                kill(static_cast<pid_t>(pid), SIGKILL);
-                waitpid(static_cast<pid_t>(pid), nullptr, 0);
+                kill(pid, SIGKILL);
+                waitpid(pid, nullptr, 0);
             }
         }
     }
@@ -259,39 +180,47 @@ void reap(pid_t program, std::int64_t in_proc, Report& report) {
 // Waits for the program to end, noting the longest that its threads have
 // queued for a CPU, and kills it once it has used its CPU time, or its wall
 // time but for that queueing. SIGCHLD, blocked, wakes it at once at the end.
-void watch(pid_t program, std::int64_t in_proc, const ChildLimits& limits, Report& report) {
+void watch(pid_t program, std::int64_t in_proc, std::int64_t started, const ChildLimits& limits, Report& report) {
     constexpr std::int64_t kTick = 20'000'000;  // ns; the most that a thread of many can overrun the CPU limit by
     clockid_t clock{};
     const bool timed = limits.cpu_ns != 0 && clock_getcpuclockid(program, &clock) == 0;
-    const std::int64_t started = now_ns();
+    std::int64_t run_cpu = 0;  // of all its processes, as last seen
+    // On a busy machine this process may wait for a CPU after the program
+    // ended, before it sees that: that wait is not the program's.
+    std::int64_t queued_before = own_queued();
+    std::int64_t seen_end = 0;
     sigset_t ended{};
     sigemptyset(&ended);
     sigaddset(&ended, SIGCHLD);
     for (;;) {
+        const std::int64_t now = now_ns();
+        const std::int64_t queued_now = own_queued();
         siginfo_t done{};
-        if (waitid(P_PID, static_cast<id_t>(program), &done, WEXITED | WNOHANG | WNOWAIT) == 0 && done.si_pid != 0)
+        if (waitid(P_PID, static_cast<id_t>(program), &done, WEXITED | WNOHANG | WNOWAIT) == 0 && done.si_pid != 0) {
+            seen_end = now - (queued_now - queued_before);
             break;
+        }
+        queued_before = queued_now;
         report.queued_ns = std::max(report.queued_ns, longest_queued(in_proc));
-        std::int64_t left = limits.wall_ns - (now_ns() - started - std::max<std::int64_t>(0, report.queued_ns));
+        std::int64_t left = limits.wall_ns - (now - started - report.queued_ns);
         timespec used{};
-        if (timed && clock_gettime(clock, &used) == 0)
-            left = std::min(left, limits.cpu_ns - (used.tv_sec * kNsPerSecond + used.tv_nsec));
+        if (timed && clock_gettime(clock, &used) == 0) {
+            run_cpu = std::max(used.tv_sec * kNsPerSecond + used.tv_nsec, descendants_ticks() * limits.ns_per_tick);
+            left = std::min(left, limits.cpu_ns - run_cpu);
+        }
         if (left <= 0) {
-            timespec spent{};
-            report.at_cpu_limit = timed && clock_gettime(clock, &spent) == 0 &&
-                                          spent.tv_sec * kNsPerSecond + spent.tv_nsec >= limits.cpu_ns
-                                      ? 1
-                                      : 0;
+            report.at_cpu_limit = timed && run_cpu >= limits.cpu_ns ? 1 : 0;
             report.at_wall_limit = report.at_cpu_limit == 0 ? 1 : 0;
             kill(program, SIGKILL);
+            seen_end = now_ns();
             break;
         }
         const timespec wait{0, static_cast<long>(std::min(left, kTick))};
         sigtimedwait(&ended, nullptr, &wait);
     }
     reap(program, in_proc, report);
-    report.wall_ns = now_ns() - started;
-    report.queued_ns = std::max<std::int64_t>(0, report.queued_ns);
+    report.wall_ns = std::max<std::int64_t>(0, seen_end - started);
+    report.cpu_ns = std::max(report.cpu_ns, run_cpu);
     // RLIMIT_CPU's SIGXCPU, and its SIGKILL for a program that ignores that, are the limit's too.
     if (limits.cpu_ns != 0 && WIFSIGNALED(report.status) && report.at_wall_limit == 0) {
         const int signal = WTERMSIG(report.status);
@@ -347,18 +276,19 @@ int contain_self(const Plan& plan, bool cgroup) {
     return ruleset;
 }
 
-// Where a start failed; written by the vforked child, which borrows the
-// supervisor's memory until it execs.
-struct StartFailure {
+// When the program started, and where it failed to; written by the vforked
+// child, which borrows the supervisor's memory until it execs.
+struct Start {
     volatile int error = 0;
     volatile int step = exec_step;
+    std::int64_t started = 0;  // when, in ns
 };
 
 // Starts the program, in a session of its own, with every signal's default,
 // as a judge starts it: the tool ignores SIGPIPE and SIGXFSZ, and its caller
 // may have ignored others, which exec would keep. Returns with SIGCHLD
 // blocked, for watch() to wait for.
-pid_t start_program(const Plan& plan, int ruleset, StartFailure& failure) {
+pid_t start_program(const Plan& plan, int ruleset, Start& start) {
     signal(SIGCHLD, SIG_DFL);  // ignored, it would reap the program before wait4 could
     // vfork: a fork's copy of the tool's page tables, dropped at exec, was
     // over half the tools' kernel time under AddressSanitizer. As in
@@ -371,6 +301,7 @@ pid_t start_program(const Plan& plan, int ruleset, StartFailure& failure) {
     by_default.sa_handler = SIG_DFL;
     for (int s = 1; s < NSIG; ++s)
         if (s != SIGTERM && s != SIGKILL && s != SIGSTOP) sigaction(s, &by_default, nullptr);
+    start.started = now_ns();  // before it runs, which it may do before this process runs again
     // NOLINTNEXTLINE(bugprone-unsafe-functions,cert-msc24-c,cert-msc33-c,clang-analyzer-security.insecureAPI.vfork)
     const pid_t program = vfork();
     if (program == 0) {
@@ -386,18 +317,18 @@ pid_t start_program(const Plan& plan, int ruleset, StartFailure& failure) {
         // The limits last: past a limit on the address space, which this
         // borrowed one of the tool is far over, nothing can be mapped.
         if (*plan.cwd != '\0' && chdir(plan.cwd) == -1) {
-            failure.step = folder_step;  // NOLINT(clang-analyzer-unix.Vfork)
+            start.step = folder_step;  // NOLINT(clang-analyzer-unix.Vfork)
         } else if (ruleset != -1 && !restrict_self(ruleset)) {
-            failure.step = containment_step;
+            start.step = containment_step;
         } else if (!plan.limits.apply()) {
-            failure.step = limits_step;
+            start.step = limits_step;
         } else {
             execve(plan.argv[0], plan.argv, plan.envp);
         }
-        failure.error = errno;
+        start.error = errno;
         _exit(kCannotRun);
     }
-    if (program == -1) failure.error = errno;
+    if (program == -1) start.error = errno;
     sigaddset(&mask, SIGCHLD);
     sigprocmask(SIG_SETMASK, &mask, nullptr);
     return program;
@@ -408,23 +339,27 @@ pid_t start_program(const Plan& plan, int ruleset, StartFailure& failure) {
 [[noreturn]] void supervise(const Plan& plan, Descriptors fds) {
     if (!keep_only(fds)) _exit(kCannotRun);  // the tool then hears nothing, and says so
     const int ruleset = contain_self(plan, fds[kCgroupFd] != -1);
-    StartFailure failure;
-    const pid_t program = start_program(plan, ruleset, failure);
+    Start start;
+    const pid_t program = start_program(plan, ruleset, start);
     for (int fd = 0; fd < kReportFd; ++fd) close(fd);
     if (ruleset != -1) close(ruleset);
     Report report{0, exec_step, 0, 0, 0, 0, 0, 0, 0};
     if (program != -1) {
-        watch(program, plan.in_namespaces ? only_child_in_proc() : program, plan.limits, report);
+        // In a PID namespace, /proc names it otherwise; it is the one child.
+        std::int64_t in_proc = program;
+        if (plan.in_namespaces) own_children(&in_proc, 1);
+        watch(program, in_proc, start.started, plan.limits, report);
         report.left_running = any_left(plan.in_namespaces) ? 1 : 0;
     }
-    report.start_error = failure.error;
-    report.start_step = failure.step;
+    report.start_error = start.error;
+    report.start_step = start.step;
     say(report);
 }
 
 ChildLimits child_limits(const RunLimits& limits, bool own_user_namespace) {
     ChildLimits child;
     child.wall_ns = limits.wall_time.count() * kNsPerMs;
+    child.ns_per_tick = kNsPerSecond / sysconf(_SC_CLK_TCK);
     child.add(RLIMIT_CORE, 0, 0);  // a SIGXCPU, SIGXFSZ or SIGSEGV leaves no core file behind
     if (limits.cpu_time.count() > 0) {
         constexpr std::int64_t kMsPerSecond = 1000;
