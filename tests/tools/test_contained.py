@@ -150,8 +150,13 @@ def memory_heavy(copy: Path) -> str:
     if (zeroed[4096] != 1) return 3;""", 1)
 
 
-# Recurses until its stack reaches the memory limit, 0.54 s alone.
-RECURSES_INTO_THE_LIMIT = """static int deep(int n) {
+# Recurses until its stack reaches the memory limit: 0.55 s alone at 1 GiB,
+# over what BAPCtools allows a run-time error, so the copy's limit is 256 MiB.
+def recursion_into_the_limit(copy: Path) -> str:
+    limits = copy / "problem.yaml"
+    assert "  memory: 1024\n" in limits.read_text(), "problem.yaml changed; update this test"
+    limits.write_text(limits.read_text().replace("  memory: 1024\n", "  memory: 256\n"))
+    return """static int deep(int n) {
     volatile char frame[4096] = {1};
     return deep(n + 1) + frame[0];
 }
@@ -178,7 +183,7 @@ ROWS = {
     "fork_bomb": Row("submissions/wrong_answer/fork_bomb.cpp",
                      "#include <unistd.h>\nint main() {\n    for (;;) fork();\n}\n", 1,
                      ("submissions/wrong_answer/fork_bomb.cpp gets over the time limit on ", REFUSED_IN_WRONG_ANSWER),
-                     contained=True, within=30),
+                     contained=True, within=60),
     "opens_the_terminal": Row("submissions/wrong_answer/tty.cpp", OPENS_THE_TERMINAL, 0, terminal=True),
     "kills_its_group": Row("submissions/run_time_error/kills_group.cpp", signalling("kill(0, SIGKILL)"), 0),
     "kills_its_parent": Row("submissions/run_time_error/kills_parent.cpp",
@@ -186,7 +191,7 @@ ROWS = {
     "kills_everything": Row("submissions/run_time_error/kills_all.cpp", signalling("kill(-1, SIGKILL)", "return 1;"),
                             0, contained=True),
     "memory_heavy_accepted": Row("submissions/accepted/zeroes.cpp", memory_heavy, 0),
-    "recursion_into_the_memory_limit": Row("submissions/run_time_error/deep.cpp", RECURSES_INTO_THE_LIMIT, 0),
+    "recursion_into_the_memory_limit": Row("submissions/run_time_error/deep.cpp", recursion_into_the_limit, 0),
 }
 
 

@@ -201,15 +201,16 @@ struct SubmissionRuns {
 
     // Runs side by side slow each other (page faults, caches, a CPU's
     // clock), so a run that a rule of time rests on runs again alone, and
-    // that run counts. What else loads the machine may slow one run alone
-    // too: one that the rule still rests on runs alone once more, and the
-    // better of the two counts.
+    // that run counts. What else loads the machine may hold up one run
+    // alone too, on the wall clock, not in CPU time: one over the limit by
+    // wall time alone runs alone once more, and the better of the two counts.
     template <typename RestsOnTime>
     void confirm_alone(std::size_t s, std::size_t i, std::chrono::milliseconds stop,
                        const RestsOnTime& rests_on_time) const {
         CaseRun& result = j.runs[s][i];
         run(s, i, stop, true);
-        if (!rests_on_time(result)) return;
+        const bool by_wall = result.untimed == Verdict::time_limit && result.time < stop;
+        if (!rests_on_time(result) || !by_wall) return;
         const CaseRun first = result;
         run(s, i, stop, true);
         if (rests_on_time(result) && first.time < result.time) result = first;
