@@ -148,10 +148,10 @@ def test_descriptor_limit(build: Build, work: Path, descriptors: int) -> None:
 BLAME = ("does not compile", "does not render", "does not work", "no statement PDF")
 
 
-def expect_limit_named(run: Run, named: str, out: Path) -> None:
+def expect_limit_named(run: Run, *named: str, out: Path) -> None:
     """Status 2, naming the limit, blaming nothing else, and no output
     written, nor anything left beside OUT_DIR for a later run to find."""
-    expect(run, 2, named, "no package written")
+    expect(run, 2, *named, "no package written")
     assert [words for words in BLAME if words in run.err] == [], run.err
     assert not out.exists(), "make_problem wrote its output"
     assert leftovers_beside(out) == [], "make_problem left a folder of its own beside OUT_DIR"
@@ -167,7 +167,7 @@ def test_file_size_limit(build: Build, work: Path, limit: int) -> None:
     inherits the limit, is named with the limit."""
     out = work / "out"
     run = build.run(program_or_skip("prlimit"), f"--fsize={limit}", build.tools["make_problem"], build.data, out)
-    expect_limit_named(run, f"file size limit (RLIMIT_FSIZE) of {limit} bytes", out)
+    expect_limit_named(run, f"file size limit (RLIMIT_FSIZE) of {limit} bytes", out=out)
 
 
 @pytest.mark.ctest("problem.address_space_limit")
@@ -178,7 +178,41 @@ def test_address_space_limit(build: Build, work: Path, limit: int) -> None:
     "Resource temporarily unavailable" nor a fault of a source."""
     out = work / "out"
     run = build.run(program_or_skip("prlimit"), f"--as={limit}", build.tools["make_problem"], build.data, out)
-    expect_limit_named(run, f"address space limit (RLIMIT_AS) of {limit} bytes", out)
+    expect_limit_named(run, f"address space limit (RLIMIT_AS) of {limit} bytes", out=out)
+
+
+# The model with 600 MB more address space, which it never touches: how it
+# declares the memory, and how it takes it at the start of main.
+UNTOUCHED = {
+    "mapped_at_exec": ("char block[600 << 20];\n", "block[0] = 0;"),
+    "allocated": ("char* volatile block = nullptr;\n", "(block = new char[600 << 20])[0] = 0;"),
+}
+
+
+@pytest.mark.ctest("problem.address_space_below_memory_limit")
+@pytest.mark.parametrize("kind", UNTOUCHED)
+def test_address_space_below_memory_limit(build: Build, work: Path, kind: str) -> None:
+    """An accepted submission that the problem's 1024 MiB hold, but the
+    caller's lower address space limit does not (the kernel then kills it
+    at exec with SIGSEGV, or new throws bad_alloc), is named as that limit's
+    failure, status 2, never blamed on the submission."""
+    copy = copy_problem(build, work / "problem")
+    declared, taken = UNTOUCHED[kind]
+    model = (copy / "submissions/accepted/model.cpp").read_text()
+    assert "int main() {\n" in model, "the model no longer has this main; update this test"
+    (copy / "submissions/accepted/big.cpp").write_text(
+        model.replace("int main() {\n", f"{declared}int main() {{\n    {taken}\n"))
+    report = build.data_report("--problem", copy, build.data)
+    assert report.status == 0 and "big: passes every case\n" in report.out, report.out + report.err
+
+    limit = 400_000 * 1024  # as `ulimit -v 400000` sets it
+    out = work / "out"
+    run = build.run(program_or_skip("prlimit"), f"--as={limit}", build.tools["make_problem"], "--problem", copy,
+                    build.data, out)
+    expect_limit_named(run, f"submissions/accepted/big.cpp fails on {copy}/data/sample/",
+                       f"under this process's address space limit (RLIMIT_AS) of {limit} bytes, which holds it below "
+                       "the 1073741824 bytes it is given: a limit of the tool's caller, not of the problem", out=out)
+    assert "must be accepted" not in run.err, run.err
 
 
 # Runs make_problem in a mount namespace of its own, on a tmpfs with all but

@@ -6,6 +6,7 @@
 #include <csignal>
 #include <cstring>
 #include <sstream>
+#include <utility>
 
 #include "common/file_io.h"
 #include "common/text.h"
@@ -47,4 +48,15 @@ std::string inherited_limit(const ProgramRun& run, const RunLimits& limits,
     if (memory_words.empty()) return "";
     const std::string cause = below(RLIMIT_AS, limits.memory_bytes);
     return cause.empty() ? "" : cause + memory_words;
+}
+
+std::string held_below(const ProgramRun& run, const RunLimits& limits) {
+    if (!run.failed()) return "";
+    std::string causes;
+    for (const auto& [resource, given] :
+         {std::pair<int, std::size_t>{RLIMIT_AS, limits.memory_bytes}, {RLIMIT_FSIZE, limits.file_bytes}}) {
+        const std::string cause = given == 0 ? "" : below(resource, given);
+        if (!cause.empty()) causes += (causes.empty() ? "" : " and ") + cause;
+    }
+    return causes;
 }

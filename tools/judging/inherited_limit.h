@@ -13,3 +13,8 @@
 // the address space limit where it says one of `out_of_memory`.
 std::string inherited_limit(const ProgramRun& run, const RunLimits& limits,
                             std::initializer_list<const char*> out_of_memory);
+
+// For a judged `run` that failed under `limits`: the tool's own limits that
+// held it below those it is given, for a message, or empty. A judge gives a
+// program its limits in full, so such a failure is the caller's, not the program's.
+std::string held_below(const ProgramRun& run, const RunLimits& limits);

@@ -175,7 +175,7 @@ std::vector<std::string> accepted_invalid_inputs(const Program& validator, const
         if (run.exited_with(kValidatorAccepts)) {
             accepted[i] = 1;
         } else if (!run.exited_with(kValidatorRejects)) {
-            validator_failed(validator.source, inputs[i].name, run);
+            validator_failed(validator.source, inputs[i].name, run, limits);
         }
     };
 

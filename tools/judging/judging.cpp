@@ -13,6 +13,7 @@
 #include "common/text.h"
 #include "judging/compile.h"
 #include "judging/containment.h"
+#include "judging/inherited_limit.h"
 #include "judging/languages.h"
 #include "judging/process.h"
 #include "judging/run_folders.h"
@@ -99,6 +100,18 @@ CaseRun verdict_on(const ProgramRun& run, const TestCase& c, const JudgingFacts&
     return result;
 }
 
+// Throws ToolFault where `run` of `source` on `input` failed while a limit of
+// the tool's own held it below `limits`: the failure is not the program's.
+void refuse_held_below(const std::string& source, const std::string& input, const ProgramRun& run,
+                       const RunLimits& limits) {
+    const std::string cause = held_below(run, limits);
+    if (!cause.empty())
+        throw ToolFault(source + " fails on " + input + " (" + run.how_it_ended() + ") under " + cause +
+                        ": a limit of the tool's caller, not of the problem, so the run is not judged; raise it to "
+                        "judge " +
+                        source);
+}
+
 // The stems that two submissions of one folder share, so that both are named in full.
 std::map<std::string, int> stem_counts(const std::vector<std::string>& files) {
     std::map<std::string, int> counts;
@@ -171,8 +184,9 @@ struct SubmissionRuns {
         // Stopped a second past BAPCtools' wall time limit, by which it is over the time limit anyway.
         const std::chrono::milliseconds wall = bapctools_wall(facts) + std::chrono::seconds(1);
         const RunLimits limits{wall, kOutputCap, stop, facts.memory_mib * kMiB, kOutputCap, true};
-        j.runs[s][i] = verdict_on(folders.run(programs.submissions[s].program.argv, cases[i].input, limits), cases[i],
-                                  facts, stop);
+        const ProgramRun ran = folders.run(programs.submissions[s].program.argv, cases[i].input, limits);
+        refuse_held_below(programs.submissions[s].program.source, cases[i].input_file, ran, limits);
+        j.runs[s][i] = verdict_on(ran, cases[i], facts, stop);
         j.runs[s][i].alone = alone;
     }
 
@@ -262,7 +276,7 @@ Judgement judge(const ProblemPrograms& programs, const std::vector<TestCase>& ca
             const std::string reason = trimmed(check.err);
             j.rejections[i] = reason.empty() ? "rejected by the validator" : shown(reason);
         } else if (!check.exited_with(kValidatorAccepts)) {
-            validator_failed(programs.validator.source, cases[i].input_file, check);
+            validator_failed(programs.validator.source, cases[i].input_file, check, validating);
         }
     });
 
@@ -314,7 +328,9 @@ std::chrono::milliseconds slowest_accepted(const ProblemPrograms& programs, cons
     return at ? j.runs[at->submission][at->case_index].time : std::chrono::milliseconds(0);
 }
 
-void validator_failed(const std::string& source, const std::string& input, const ProgramRun& run) {
+void validator_failed(const std::string& source, const std::string& input, const ProgramRun& run,
+                      const RunLimits& limits) {
+    refuse_held_below(source, input, run, limits);
     std::string message = source + " fails on " + input + ": " + run.how_it_ended();
     const std::string err = trimmed(run.err);
     if (!err.empty()) message += ": " + shown(err);

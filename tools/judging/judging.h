@@ -93,8 +93,10 @@ std::chrono::milliseconds slowest_accepted(const ProblemPrograms& programs, cons
 RunLimits validator_limits(const JudgingFacts& facts);
 
 // Throws ToolFault for a validator `source` that neither accepts nor
-// rejects `input`, saying how it ended and what it said.
-[[noreturn]] void validator_failed(const std::string& source, const std::string& input, const ProgramRun& run);
+// rejects `input` under `limits`, saying how it ended and what it said, or
+// the tool's own limit that held it below them.
+[[noreturn]] void validator_failed(const std::string& source, const std::string& input, const ProgramRun& run,
+                                   const RunLimits& limits);
 
 // The default output validator's rule: the same tokens, with any white space
 // between and around them.
