@@ -187,7 +187,7 @@ ROWS = {
     "fractional_memory": Row(replaced("memory: 1024", "memory: 1024.5"),
                              "limits.memory must be a whole number above 0 and below a billion, not the float 1024.5"),
     "small_multiplier": Row(replaced("  memory: 1024", "  memory: 1024\n  time_multiplier: 0.5"),
-                            "limits.time_multiplier must be a number, at least 1, not the float 0.5"),
+                            "limits.time_multiplier must be a number from 1 to 100, not the float 0.5"),
     "limits_not_a_map": Row(replaced("limits:\n  memory: 1024", "limits: 1024"),
                             "limits must be a map, not the integer 1024"),
     "unknown_license": Row(replaced("license: cc by", "license: mit"),

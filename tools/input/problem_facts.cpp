@@ -95,6 +95,18 @@ std::string joined(const std::array<const char*, N>& names) {
     return list;
 }
 
+// A number as YAML writes it again: without an exponent, as short as reads back the same.
+std::string number_text(double number) {
+    std::array<char, kLongestFixed> text{};
+    auto* const end = std::to_chars(text.data(), text.data() + text.size(), number, std::chars_format::fixed).ptr;
+    return {text.data(), end};
+}
+
+// The time limits that a judge can apply, for a message.
+std::string time_limit_range() {
+    return "a number of seconds from " + number_text(kLeastTimeLimit) + " to " + number_text(kMostTimeLimit);
+}
+
 bool positive_number(const std::string& text, bool fraction_allowed) {
     const std::size_t dot = text.find('.');
     if (dot != std::string::npos && !fraction_allowed) return false;
@@ -193,20 +205,22 @@ public:
         throw fault(entry.line, entry.key + " must be a string, not " + described(value) + quote);
     }
 
-    enum class Want { whole, at_least_one, above_zero };
+    enum class Want { whole, multiplier, time_limit };
 
     // A number of the kind wanted.
     [[nodiscard]] double number(const Entry& entry, Want want) const {
-        static const std::map<Want, const char*> wanted{{Want::whole, "a whole number above 0 and below a billion"},
-                                                        {Want::at_least_one, "a number, at least 1"},
-                                                        {Want::above_zero, "a number above 0"}};
+        static const std::map<Want, std::string> wanted{
+            {Want::whole, "a whole number above 0 and below a billion"},
+            {Want::multiplier, "a number from 1 to " + number_text(kMostTimeMultiplier)},
+            {Want::time_limit, time_limit_range()}};
         const YamlScalar value = scalar_of(entry, wanted.at(want));
         constexpr std::size_t kMostDigits = 9;
         const bool numeric = value.kind == YamlScalar::Kind::integer || value.kind == YamlScalar::Kind::real;
         bool ok = numeric && std::isfinite(value.number) && value.number >= 1;
         if (want == Want::whole)
             ok = ok && value.kind == YamlScalar::Kind::integer && value.value.size() <= kMostDigits;
-        if (want == Want::above_zero) ok = numeric && std::isfinite(value.number) && value.number > 0;
+        if (want == Want::multiplier) ok = ok && value.number <= kMostTimeMultiplier;
+        if (want == Want::time_limit) ok = numeric && value.number >= kLeastTimeLimit && value.number <= kMostTimeLimit;
         if (!ok) throw fault(entry.line, entry.key + " must be " + wanted.at(want) + ", not " + described(value));
         return value.number;
     }
@@ -271,13 +285,6 @@ private:
     }
 };
 
-// A number as YAML writes it again: without an exponent, as short as reads back the same.
-std::string number_text(double number) {
-    std::array<char, kLongestFixed> text{};
-    auto* const end = std::to_chars(text.data(), text.data() + text.size(), number, std::chars_format::fixed).ptr;
-    return {text.data(), end};
-}
-
 // What a legacy problem.yaml gives, each key as read.
 struct LegacyYaml {
     std::map<std::string, std::string> text;  // the strings given (name, uuid, ... keywords)
@@ -296,7 +303,7 @@ void read_legacy_limits(const YamlReader& reader, const Entry& limits, LegacyYam
             throw reader.fault(limit.line, limit.key + " is not a limit of the legacy format; its limits are " +
                                                joined(kLegacyLimits));
         const bool multiplier = name == "time_multiplier" || name == "time_safety_margin";
-        yaml.limits[name] = reader.number(limit, multiplier ? YamlReader::Want::at_least_one : YamlReader::Want::whole);
+        yaml.limits[name] = reader.number(limit, multiplier ? YamlReader::Want::multiplier : YamlReader::Want::whole);
     }
 }
 
@@ -382,9 +389,10 @@ std::string time_limit_file(const ProblemFolder& folder) {
     if (limit == nullptr)
         throw ToolFault(folder.root + ": has no " + kTimeLimitFile + ", so its time limit is not known");
     const std::string seconds = trimmed(limit->bytes);
-    if (!positive_number(seconds, true))
-        throw ToolFault(folder.root + "/" + kTimeLimitFile +
-                        ": must hold the time limit in seconds, above 0, as 1 or 2.5");
+    if (!positive_number(seconds, true) || parsed_number(seconds) < kLeastTimeLimit ||
+        parsed_number(seconds) > kMostTimeLimit)
+        throw ToolFault(folder.root + "/" + kTimeLimitFile + ": must hold the time limit, " + time_limit_range() +
+                        " written as 1 or 2.5, which the judges can apply; it holds \"" + shown(seconds) + "\"");
     return seconds;
 }
 
@@ -415,7 +423,7 @@ void current_type(const YamlReader& reader, const Entry& entry) {
 
 void current_multipliers(const YamlReader& reader, const Entry& multipliers, JudgingFacts& facts) {
     for (const Entry& m : reader.entries(multipliers.value, "limits.time_multipliers.", multipliers.line)) {
-        const double value = reader.number(m, YamlReader::Want::at_least_one);
+        const double value = reader.number(m, YamlReader::Want::multiplier);
         if (m.key == "limits.time_multipliers.ac_to_time_limit") {
             facts.ac_to_time_limit = facts.kattis_multiplier = value;
         } else if (m.key == "limits.time_multipliers.time_limit_to_tle") {
@@ -435,7 +443,7 @@ void current_limits(const YamlReader& reader, const Entry& limits, JudgingFacts&
         if (!listed(kCurrentLimits, name))
             throw reader.fault(limit.line, limit.key + " is not a limit of the 2025-09 format; its limits are " +
                                                joined(kCurrentLimits));
-        if (name == "time_limit") facts.time_limit = reader.number(limit, YamlReader::Want::above_zero);
+        if (name == "time_limit") facts.time_limit = reader.number(limit, YamlReader::Want::time_limit);
         if (name == "memory")
             facts.memory_mib = static_cast<std::size_t>(reader.number(limit, YamlReader::Want::whole));
         if (name == "time_multipliers") current_multipliers(reader, limit, facts);

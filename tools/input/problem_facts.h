@@ -49,6 +49,12 @@ inline constexpr double kDefaultTimeLimitToTle = 1.5;
 inline constexpr double kDefaultKattisMultiplier = 5;
 inline constexpr double kDefaultKattisSafetyMargin = 2;
 
+// The time limits and multipliers that a judge can apply: below a tenth of a
+// second its timing is noise, and past an hour a run outlasts any contest.
+inline constexpr double kLeastTimeLimit = 0.1;
+inline constexpr double kMostTimeLimit = 3600;
+inline constexpr double kMostTimeMultiplier = 100;
+
 // The limits a judge applies, and the margins the checkers ask of submissions.
 struct JudgingFacts {
     double time_limit = 1;  // seconds, CPU time
