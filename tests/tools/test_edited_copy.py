@@ -511,6 +511,9 @@ EDITS = {
         write(copy, "data/secret/tiny.in", "1 1\n1\n2\n"), write(copy, "data/secret/tiny.ans", "-1")), 0, (
         "make_problem: warning: {copy}/data/secret/tiny.ans: does not end with a line end, which problemtools "
         "warns of",)),
+    "hand_made_input_that_is_a_folder": Edit(lambda copy, build: (
+        (copy / "data/secret/17-d.in").mkdir(parents=True), write(copy, "data/secret/17-d.ans", "-1\n")), 2, (
+        "{copy}/data/secret/17-d.in: a folder, where a case's .in must be a file",)),
     "hand_made_case_named_with_a_space": Edit(lambda copy, build: (
         write(copy, "data/secret/tiny case.in", "1 1\n1\n2\n"), write(copy, "data/secret/tiny case.ans", "-1\n")),
         2, ("data/secret/tiny case.ans: a name that the judges refuse",), report_too=False),

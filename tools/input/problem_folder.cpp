@@ -115,6 +115,17 @@ void check_judged_name(const std::string& root, const std::string& relative) {
             "digits, _ . or -, not beginning with . or -"));
 }
 
+// Throws ToolFault for a folder at `relative` named as a case's file, which
+// would otherwise pass for a file that is missing.
+void check_not_a_case_file(const std::string& root, const std::string& relative) {
+    const fs::path path(relative);
+    const fs::path parent = path.parent_path();
+    const bool case_folder = parent == kSampleFolder || parent == kSecretFolder || parent == kInvalidInputFolder;
+    if (case_folder && (path.extension() == ".in" || path.extension() == ".ans"))
+        throw ToolFault(std::string(root).append("/").append(relative).append(
+            ": a folder, where a case's " + path.extension().string() + " must be a file"));
+}
+
 }  // namespace
 
 ProblemFolder read_problem_folder(const std::string& given) {
@@ -148,6 +159,7 @@ ProblemFolder read_problem_folder(const std::string& given) {
             throw ToolFault(path.string() +
                             ": a link or a special file; a problem's folder holds only folders and files");
         const std::string relative = fs::relative(path, root).generic_string();
+        if (is_folder) check_not_a_case_file(root, relative);
         if (is_folder ? !may_hold_places(relative) : kind_of(relative) == nullptr) {
             folder.left_out.push_back(left_out(path, is_folder));
             entry.disable_recursion_pending();
