@@ -8,8 +8,10 @@ immutable file; and as root into a folder of another user's."""
 
 from __future__ import annotations
 
+import fcntl
 import os
 import re
+import shutil
 import signal
 import stat
 import subprocess
@@ -323,6 +325,90 @@ def test_stopped_job(build: Build, work: Path, stop: signal.Signals) -> None:
         tool.kill()
         tool.wait()
     expect(Run(tool.returncode, out, err), 0, "wrote legacy/between/")
+
+
+# The file by which the tools know a scratch folder of theirs.
+SCRATCH_MARKER = "made-by-the-tools"
+
+
+def started_judging(build: Build, work: Path, tmp: Path) -> subprocess.Popen:
+    """make_problem, with TMPDIR at TMP, once it runs an accepted submission
+    that sleeps 30 s."""
+    copy = copy_problem(build, work / "problem")
+    model = (copy / "submissions/accepted/model.cpp").read_text()
+    assert "int main() {" in model, "the model changed; update this test"
+    (copy / "submissions/accepted/sleeper.cpp").write_text("#include <chrono>\n#include <thread>\n" + model.replace(
+        "int main() {", "int main() {\n    std::this_thread::sleep_for(std::chrono::seconds(30));", 1))
+    tmp.mkdir()
+    tool = subprocess.Popen([str(build.tools["make_problem"]), "--problem", str(copy), str(build.data),
+                             str(work / "out")], env=build.env({"TMPDIR": str(tmp)}), stdin=subprocess.DEVNULL,
+                            stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True, errors="backslashreplace")
+    deadline = time.monotonic() + 120
+    while not running("/submissions/accepted/sleeper", tool.pid):
+        if tool.poll() is not None or time.monotonic() > deadline:
+            tool.kill()
+            pytest.fail(f"the sleeping submission never ran: {tool.communicate()[1]}")
+        time.sleep(0.01)
+    return tool
+
+
+def programs_from(folder: Path) -> list[str]:
+    """The processes running a program under FOLDER."""
+    found = []
+    for entry in Path("/proc").iterdir():
+        try:
+            argv0 = (entry / "cmdline").read_bytes().split(b"\0")[0].decode(errors="replace")
+        except OSError:
+            continue
+        if argv0.startswith(f"{folder}/"):
+            found.append(argv0)
+    return found
+
+
+@pytest.mark.ctest("problem.stopped_run")
+@pytest.mark.parametrize("stop", [signal.SIGINT, signal.SIGTERM, signal.SIGHUP], ids=["SIGINT", "SIGTERM", "SIGHUP"])
+def test_stopped_run(build: Build, work: Path, stop: signal.Signals) -> None:
+    """make_problem stopped, while a submission runs, by a signal that it
+    can catch, dies of that signal at once, saying nothing of the runs it
+    ended, with its scratch folder gone and nothing that it started left."""
+    tmp = work / "tmp"
+    tool = started_judging(build, work, tmp)
+    try:
+        tool.send_signal(stop)
+        _, err = tool.communicate(timeout=30)
+    finally:
+        tool.kill()
+        tool.wait()
+    assert (tool.returncode, os.listdir(tmp), programs_from(tmp)) == (-stop, [], []), err
+    assert "no package written" not in err, err
+
+
+@pytest.mark.ctest("problem.killed_run")
+def test_killed_run(build: Build, work: Path) -> None:
+    """A run killed with SIGKILL leaves its scratch folder, which the next
+    run of any of the tools in that TMPDIR removes; but not a folder of a
+    run still alive (which holds the lock on it), nor one of such a name
+    that the tools did not make (no marker)."""
+    tmp = work / "tmp"
+    tool = started_judging(build, work, tmp)
+    tool.kill()
+    tool.communicate()
+    [left] = os.listdir(tmp)
+    assert (tmp / left / SCRATCH_MARKER).is_file(), left
+    alive, foreign = tmp / "check_package-Alive1", tmp / "make_problem-NotOur"
+    alive.mkdir()
+    shutil.copyfile(tmp / left / SCRATCH_MARKER, alive / SCRATCH_MARKER)
+    foreign.mkdir()
+    (foreign / "notes.txt").write_text("someone else's\n")
+    lock = os.open(alive, os.O_RDONLY)
+    try:
+        fcntl.flock(lock, fcntl.LOCK_EX)
+        run = build.run(build.tools["data_report"], build.data, env={"TMPDIR": str(tmp)})
+    finally:
+        os.close(lock)
+    assert run.status == 0, run.err
+    assert sorted(os.listdir(tmp)) == [alive.name, foreign.name]
+    assert sorted(os.listdir(alive)) == [SCRATCH_MARKER] and (foreign / "notes.txt").is_file()
 
 
 @pytest.mark.ctest("problem.unreadable_output")

@@ -29,6 +29,7 @@
 #include "common/file_io.h"
 #include "judging/containment.h"
 #include "judging/proc_facts.h"
+#include "judging/stop_signals.h"
 
 extern char** environ;  // NOLINT(readability-redundant-declaration): POSIX declares it nowhere
 
@@ -337,6 +338,8 @@ pid_t start_program(const Plan& plan, int ruleset, Start& start) {
 // In the forked child, which supervises: it keeps its program in, and
 // reports how it ended. Async-signal-safe calls only.
 [[noreturn]] void supervise(const Plan& plan, Descriptors fds) {
+    // Not the tool's handlers of a stop: a supervisor ends as the tool's death ends it.
+    for (const int stop : {SIGINT, SIGTERM, SIGHUP}) signal(stop, SIG_DFL);
     if (!keep_only(fds)) _exit(kCannotRun);  // the tool then hears nothing, and says so
     const int ruleset = contain_self(plan, fds[kCgroupFd] != -1);
     Start start;
@@ -538,6 +541,7 @@ std::string ProgramRun::how_it_ended() const {
 }
 
 ProgramRun run_program(const Command& command, const std::string& input, const RunLimits& limits) {
+    if (stop_begun()) throw ToolFault("stopped");
     static std::once_flag handlers;
     std::call_once(handlers, [] { signal(SIGPIPE, SIG_IGN); });  // a pipe's reader gone is told by EPIPE
     const std::string& name = command.argv.at(0);
@@ -577,11 +581,14 @@ ProgramRun run_program(const Command& command, const std::string& input, const R
     if (child == 0)
         supervise(plan,
                   {stdin_file.get(), theirs[0].get(), theirs[1].get(), theirs[2].get(), cgroup ? cgroup->procs() : -1});
+    const int death = in_namespaces ? SIGKILL : SIGTERM;  // as its PR_SET_PDEATHSIG
+    EndedOnStop ended_on_stop(child, death);
     for (Fd& end : theirs) end.reset();
     // The supervisor holds the limits; this is for one that could not.
     constexpr auto kBackstop = std::chrono::seconds(30);
     const bool ended = x.drain(limits, started + 2 * limits.wall_time + kBackstop);
-    if (!ended) kill(child, in_namespaces ? SIGKILL : SIGTERM);  // it takes all that its program started along
+    if (!ended) kill(child, death);  // it takes all that its program started along
+    ended_on_stop.forget();          // before it is reaped, when its pid may go to another process
     while (waitpid(child, nullptr, 0) == -1 && errno == EINTR) {}
 
     if (x.poll_error != 0) throw ToolFault(with_reason("cannot wait for " + name, x.poll_error));

@@ -1,7 +1,12 @@
 #include "judging/scratch_folder.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <sys/statvfs.h>
+#include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -10,6 +15,7 @@
 
 #include "common/exit_status.h"
 #include "common/file_io.h"
+#include "judging/stop_signals.h"
 
 namespace fs = std::filesystem;
 
@@ -18,6 +24,48 @@ namespace {
 // Below this, a compile's temporary files and a program no longer fit.
 constexpr unsigned long long kRoomNeeded = 4ULL << 20U;
 constexpr unsigned long long kKiB = 1024;
+
+// A scratch folder holds this file from the moment its run holds the lock
+// on it (an flock, which the run's end, a kill included, lets go of), as a
+// staging folder beside OUT_DIR holds its marker: a later run removes a
+// folder that has the marker and whose lock it can take.
+constexpr const char* kMarker = "made-by-the-tools";
+constexpr const char* kMarkerText =
+    "A scratch folder of make_problem, data_report or check_package; a later run removes it once its run is gone.\n";
+constexpr std::size_t kNameSuffix = 6;  // mkdtemp's XXXXXX
+
+// Whether `name` is a name that mkdtemp gave to one: "tool-" and six letters or digits.
+bool scratch_name(const std::string& name) {
+    if (name.size() < kNameSuffix + 2 || name[name.size() - kNameSuffix - 1] != '-') return false;
+    for (std::size_t i = name.size() - kNameSuffix; i < name.size(); ++i)
+        if (std::isalnum(static_cast<unsigned char>(name[i])) == 0) return false;
+    return true;
+}
+
+bool holds_marker(int folder) {
+    const int fd = openat(folder, kMarker, O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd == -1) return false;
+    std::string text(std::strlen(kMarkerText) + 1, '\0');
+    const ssize_t got = read(fd, text.data(), text.size());
+    close(fd);
+    return got >= 0 && text.substr(0, static_cast<std::size_t>(got)) == kMarkerText;
+}
+
+// Removes the scratch folders in `base` of the tools' runs that are gone:
+// this user's, with the marker, and no run holding the lock.
+void remove_gone_runs(const std::string& base) {
+    std::error_code error;
+    for (auto e = fs::directory_iterator(base, error); !error && e != fs::directory_iterator(); e.increment(error)) {
+        const std::string path = e->path().string();
+        if (!scratch_name(e->path().filename().string())) continue;
+        const int fd = open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (fd == -1) continue;
+        struct stat st {};
+        if (fstat(fd, &st) == 0 && st.st_uid == geteuid() && flock(fd, LOCK_EX | LOCK_NB) == 0 && holds_marker(fd))
+            remove_marked_folder(path.c_str(), fd, kMarker, kMarkerText);
+        close(fd);
+    }
+}
 
 std::string tmpdir() {
     const char* given = std::getenv("TMPDIR");
@@ -41,14 +89,35 @@ ScratchFolder::ScratchFolder(const std::string& tool) {
         fs::remove(path_, error);
         throw ToolFault("cannot run the compiled programs in " + place_ + ": it is mounted noexec");
     }
+    install_stop_handlers();
+    lock_ = open(path_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    while (lock_ != -1 && flock(lock_, LOCK_EX) == -1 && errno == EINTR) {}
+    try {
+        // Unlocked, it goes unmarked: no later run could tell that it is gone.
+        if (lock_ != -1) write_file(kMarker, kMarkerText, "the marker of the scratch folder");
+    } catch (const ToolFault&) {
+        fs::remove_all(path_, error);
+        close(lock_);
+        throw;
+    }
+    stop_slot_ = remove_on_stop(path_, kMarker, kMarkerText);
 }
 
 ScratchFolder::~ScratchFolder() {
-    std::error_code ignored;
-    fs::remove_all(path_, ignored);
+    if (lock_ != -1) {
+        remove_marked_folder(path_.c_str(), lock_, kMarker, kMarkerText);  // what stays, a later run removes
+    } else {
+        std::error_code ignored;
+        fs::remove_all(path_, ignored);
+    }
+    forget_folder(stop_slot_);
+    if (lock_ != -1) close(lock_);
+    // Last, so that what a run does before does not hang on what else is in TMPDIR.
+    if (!stop_begun()) remove_gone_runs(fs::path(path_).parent_path().string());
 }
 
 void ScratchFolder::make_folder(const std::string& relative) const {
+    if (stop_begun()) throw ToolFault("stopped");  // what is made now, a stop's removal might miss
     const fs::path folder = fs::path(path_) / relative;
     std::error_code error;
     fs::create_directories(folder, error);

@@ -1,6 +1,8 @@
 // The run's own folder for compiling and judging, made with mkdtemp under
 // TMPDIR (/tmp when it is unset or empty; a relative one is taken from the
-// current folder, as mktemp takes it) and removed, with all in it, at the end.
+// current folder, as mktemp takes it) and removed, with all in it, at the
+// end, or when SIGINT, SIGTERM or SIGHUP stops the tool; a later run removes
+// those of runs that are gone (a SIGKILL), and no other folder.
 // A full or unwritable TMPDIR is a fault of the place, named as TMPDIR, never
 // of the data or of a source.
 #pragma once
@@ -35,4 +37,6 @@ public:
 private:
     std::string path_;
     std::string place_;
+    int lock_ = -1;  // held while the run lasts
+    int stop_slot_ = -1;
 };
