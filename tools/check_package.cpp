@@ -36,7 +36,8 @@ ToolCommandLine command_line() {
             {{"PACKAGE_DIR", "the package's folder, such as package/legacy/between of make_problem's output"}},
             false,
             {"sound", "not sound (each fault named)",
-             "it could not be checked: a program that does not compile or fails, a command line it cannot take"}};
+             "it could not be checked: a program that does not compile or fails, a command line it cannot take (a "
+             "path to nothing among them)"}};
 }
 
 void say(const std::string& line) {

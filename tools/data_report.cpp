@@ -39,7 +39,8 @@ ToolCommandLine command_line() {
             true,
             {"every accepted submission passes every case",
              "the data is wrong: a file missing or malformed, an invalid input, an answer an accepted one disputes",
-             "anything else: a program that does not compile or cannot run, a command line it cannot take"}};
+             "anything else: a program that does not compile or cannot run, a command line it cannot take (a path to "
+             "nothing among them)"}};
 }
 
 void say(const std::string& line) {

@@ -1,7 +1,7 @@
 """The tools' command lines: --help prints the usage, what the tool does, each
 option and the exit statuses on standard output with status 0; an unknown
 option or a wrong number of operands gives the usage on standard error and
-status 2, never the data's 1; --problem may stand anywhere on the line, and
+status 2, never the data's 1, as does a path to nothing, named; --problem may stand anywhere on the line, and
 "--" ends the options. What goes to standard output and does not get there
 (a full disk) is status 2, named, never a silent 0."""
 
@@ -57,7 +57,13 @@ LINES: dict[str, Line] = {
     "problem_without_folder": refused("data_report", ("{data}", "--problem"), "--problem needs the problem's folder"),
     "problem_twice": refused("data_report", ("--problem", "{copy}", "{data}", "--problem", "{copy}"),
                              "--problem is given twice"),
-    "operand_after_double_dash": Line("data_report", ("--", "-data"), 1, ("-data: not a folder",)),
+    "operand_after_double_dash": Line("data_report", ("--", "-data"), 2, ("-data: no such folder",)),
+    # A path to nothing is a slip of the command line, for every tool: never the data's status 1.
+    "missing_data_dir": Line("make_problem", ("{missing}", "{out}"), 2,
+                             ("make_problem: {missing}: no such folder", "no package written")),
+    "missing_data_under_a_file": Line("data_report", ("{data}/.1.in/deeper",), 2,
+                                      ("data_report: {data}/.1.in/deeper: no such folder",)),
+    "missing_package": Line("check_package", ("{missing}",), 2, ("check_package: {missing}: no such folder",)),
     "no_operand": refused("data_report", (), "0 operands given, but it takes DIR"),
     "one_operand_of_two": refused("make_problem", ("{data}",), "1 operand given, but it takes DATA_DIR OUT_DIR"),
     "extra_operand": refused("check_package", ("{data}", "{out}"), "2 operands given, but it takes PACKAGE_DIR"),

@@ -219,8 +219,21 @@ def test_package(build: Build, set_name: str) -> None:
     second = build.make_problem(data_set.folder, via / out.name)
     via.unlink()
     expect(second, 0)
+    assert "held the packages of" not in second.err, "the same set was said to replace another"
     assert tree_hashes(out) == first
     assert leftovers_beside(out) == []
+
+
+@pytest.mark.ctest("problem.other_set_replaced")
+@needs("clean_data", "windows_data", "set_windows_package")
+def test_other_set_replaced(build: Build, work: Path) -> None:
+    """An output of one set, made again from the other, is replaced, and the
+    warning names both sets."""
+    out = work / "out"
+    shutil.copytree(build.data_set(WINDOWS).package, out, symlinks=True)
+    expect(build.make_problem(build.data, out), 0,
+           f"warning: {out.resolve()} held the packages of the {build.data_set(WINDOWS).name} set, which those of "
+           f"the {build.sets[THIS_BUILD].name} set now replace")
 
 
 @pytest.mark.ctest("problem.verify")
