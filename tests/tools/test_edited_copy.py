@@ -376,7 +376,9 @@ EDITS = {
                                   'but problem.yaml names the problem "Between the Groups"',), report_too=False),
     # Only make_problem and check_package try the validator on invalid inputs.
     "validator_accepts_all": Edit(edit("input_validators/validate.cpp", "int main() {", "int main() {\n    return 42;"),
-                                  1, ("input_validators/validate.cpp accepts {copy}/data/invalid_input/size_zero.in, ",
+                                  1, ("make_problem: input_validators/validate.cpp accepts every one of the ",
+                                      " inputs that no valid input can be, and must reject each:\n",
+                                      "input_validators/validate.cpp accepts {copy}/data/invalid_input/size_zero.in, ",
                                       "accepts {copy}/data/sample/1.in with a leading zero, "),
                                   report_too=False),
     "valid_invalid_input": Edit(lambda copy, build: write(copy, "data/invalid_input/valid.in", "1 1\n1\n2\n"),

@@ -825,8 +825,17 @@ TEST_F(Scratch, AValidatorIsNamedForEachInvalidInputItAccepts) {
                                        scratch);
     };
     EXPECT_EQ(check({{"first", "ok 1\n"}, {"second", "no\n"}, {"third", "ok\t\x7f\""}}),
-              (std::vector<std::string>{"v.cpp accepts first, which no valid input can be: \"ok 1\\n\"",
+              (std::vector<std::string>{"v.cpp accepts 2 of the 3 inputs that no valid input can be, and must "
+                                        "reject each:",
+                                        "v.cpp accepts first, which no valid input can be: \"ok 1\\n\"",
                                         "v.cpp accepts third, which no valid input can be: \"ok\\x09\\x7f\\\"\""}));
+    EXPECT_EQ(check({{"one", "ok"}, {"two", "ok"}}),
+              (std::vector<std::string>{"v.cpp accepts every one of the 2 inputs that no valid input can be, and "
+                                        "must reject each:",
+                                        "v.cpp accepts one, which no valid input can be: \"ok\"",
+                                        "v.cpp accepts two, which no valid input can be: \"ok\""}));
+    EXPECT_EQ(check({{"alone", "ok"}, {"none", "no"}}),
+              std::vector<std::string>{"v.cpp accepts alone, which no valid input can be: \"ok\""});
     EXPECT_EQ(check({{"none", "no"}}), std::vector<std::string>{});
     try {
         check({{"fine", "no"}, {"the crash", "crash"}});
