@@ -384,8 +384,9 @@ EDITS = {
     "valid_invalid_input": Edit(lambda copy, build: write(copy, "data/invalid_input/valid.in", "1 1\n1\n2\n"),
                                 1, ("accepts {copy}/data/invalid_input/valid.in, which no valid input can be",),
                                 report_too=False),
-    "new_limits": Edit(new_limits, 0, ("wrote legacy/between/", "Kattis sets the time limit itself",
-                                       "not .timelimit's 2 s"), then=expect_new_limits, pdf_passes=1),
+    "new_limits": Edit(new_limits, 0, ("wrote legacy/between/", "Kattis sets the time limit itself, at 1 s: ",
+                                       "not .timelimit's 2 s", "(problem.yaml's limits.time_multiplier sets the "
+                                       "factor 5)"), then=expect_new_limits, pdf_passes=1),
     "chatty_submission": Edit(chatty_submission, 1, (
         "submissions/wrong_answer/chatty.cpp gets run-time error on ", "more than the output limit"),
         report_too=False),

@@ -40,6 +40,7 @@
 #include "input/yaml_scalar.h"
 #include "judging/compile.h"
 #include "judging/containment.h"
+#include "judging/folder_rules.h"
 #include "judging/invalid_inputs.h"
 #include "judging/judging.h"
 #include "judging/process.h"
@@ -1083,6 +1084,48 @@ TEST(PackageJudgingFacts, FromEitherFormatWithItsDefaults) {
             ASSERT_NE(row.fault, nullptr) << e.what();
             EXPECT_NE(std::string(e.what()).find(row.fault), std::string::npos) << e.what();
         }
+    }
+}
+
+// Where Kattis's own time limit is not the package's, the warning gives both,
+// the slowest accepted time it comes from, and the key that sets its factor.
+TEST(KattisWarnings, GiveBothLimitsAndTheFactorsKey) {
+    const struct {
+        const char* yaml;
+        const char* time_limit_file;  // or nullptr for none
+        int slowest_ms;
+        double kattis_limit;
+        const char* warning;  // or nullptr for none
+    } rows[] = {
+        {"name: x\n", "2", 3, 1,
+         "Kattis sets the time limit itself, at 1 s: 5 times the slowest accepted submission's time of under 0.01 s, "
+         "rounded up to whole seconds; not .timelimit's 2 s, which DOMjudge and the other packages use "
+         "(problem.yaml's limits.time_multiplier sets the factor 5)"},
+        {"limits:\n  time_multiplier: 3\n", "1", 700, 3,
+         "Kattis sets the time limit itself, at 3 s: 3 times the slowest accepted submission's time of 0.7 s, "
+         "rounded up to whole seconds; not .timelimit's 1 s, which DOMjudge and the other packages use "
+         "(problem.yaml's limits.time_multiplier sets the factor 3)"},
+        {"problem_format_version: 2025-09\nlimits: {time_limit: 2}\n", nullptr, 3, 1,
+         "Kattis sets the time limit itself, at 1 s: 5 times the slowest accepted submission's time of under 0.01 s, "
+         "rounded up to whole seconds; not problem.yaml's limits.time_limit's 2 s, which DOMjudge and the other "
+         "packages use (problem.yaml's limits.time_multipliers.ac_to_time_limit sets the factor 5)"},
+        {"name: x\n", "1", 100, 1, nullptr},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.yaml);
+        ProblemFolder package{"p", {{"problem.yaml", row.yaml}}, {}};
+        if (row.time_limit_file != nullptr) package.files.push_back({".timelimit", row.time_limit_file});
+        const ProblemPrograms programs{
+            {}, {{{"model", "submissions/accepted/model.cpp", "", {}}, &kSubmissionFolders[0]}}, "", ""};
+        Judgement j;
+        CaseRun run;
+        run.judged = true;
+        run.time = std::chrono::milliseconds(row.slowest_ms);
+        j.runs = {{run}};
+        j.kattis_limit = row.kattis_limit;
+        const std::vector<std::string> warnings = kattis_warnings(programs, j, package_judging_facts(package));
+        EXPECT_EQ(warnings,
+                  row.warning == nullptr ? std::vector<std::string>{} : std::vector<std::string>{row.warning});
     }
 }
 
