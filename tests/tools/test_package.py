@@ -22,7 +22,7 @@ from pathlib import Path
 
 import pytest
 
-from helpers import (THIS_BUILD, WINDOWS, Build, DataSet, dmoj_results, expect, expect_dmoj_problem, files_under,
+from helpers import (THIS_BUILD, WINDOWS, Build, DataSet, dmoj_results, dmoj_runner, expect, expect_dmoj_problem, files_under,
                      judged_cases, leftovers_beside, needs, outcome, sets_up, sha256, tree_hashes)
 
 PDF = "problem_statement/problem.pdf"
@@ -300,6 +300,33 @@ def test_verify_catches(build: Build, work: Path) -> None:
 def test_dmoj_init(build: Build) -> None:
     out = build.sets[THIS_BUILD].package
     expect_dmoj_problem(out / "legacy/between", out / "dmoj/between")
+
+
+# Each row: DMOJ_SH (a file made in the test's folder, one not made there, or
+# none), whether DMOJ_GIT is set and the tests run as root; what the reason
+# to skip must say, or nothing where the runner is taken.
+DMOJ_SETUPS = {
+    "no_runner": (None, True, True, ("this repository does not hold", "there is none at {w}/beside.sh",
+                                     "Set DMOJ_SH", "dmoj-cli test between")),
+    "runner_named_but_missing": ("nowhere.sh", True, True, ("DMOJ_SH names {w}/nowhere.sh, which is no file",)),
+    "no_git_dir": ("dmoj.sh", False, True, ("DMOJ_GIT is not set: {w}/dmoj.sh builds DMOJ's judge from a git dir",)),
+    "not_root": ("dmoj.sh", True, False, ("{w}/dmoj.sh runs the judged programs as the user nobody",)),
+    "ready": ("dmoj.sh", True, True, ()),
+}
+
+
+@pytest.mark.ctest("problem.dmoj_skip_reason")
+@pytest.mark.parametrize("name", DMOJ_SETUPS)
+def test_dmoj_skip_reason(work: Path, name: str) -> None:
+    """Without DMOJ's judge, the reason says what a user of this repository
+    alone lacks and what to do."""
+    runner, git, root, says = DMOJ_SETUPS[name]
+    (work / "dmoj.sh").write_text("#!/bin/sh\n")
+    env = {**({"DMOJ_SH": str(work / runner)} if runner else {}), **({"DMOJ_GIT": "/judge-server.git"} if git else {})}
+    found, why = dmoj_runner(env, work / "beside.sh", root)
+    wanted = [text.format(w=work) for text in says]
+    assert (found, [text for text in wanted if text not in why]) == (None if says else work / "dmoj.sh", []), why
+    assert bool(why) == bool(says), why
 
 
 @pytest.mark.ctest("problem.dmoj_judge")
