@@ -224,6 +224,38 @@ def test_package(build: Build, set_name: str) -> None:
     assert leftovers_beside(out) == []
 
 
+def readme_one_file_checks(build: Build) -> tuple[str, str]:
+    """The README's two ways to check a part of the output: a file alone
+    beside SHA256SUMS, and a copy of the output's layout with some files."""
+    readme = (build.problem.parent / "README.md").read_text()
+    (alone,) = re.findall(r"^grep .* SHA256SUMS .*\| sha256sum -c$", readme, re.MULTILINE)
+    (some,) = re.findall(r"`(sha256sum -c --ignore-missing SHA256SUMS)`", readme)
+    return alone, some
+
+
+@pytest.mark.ctest("problem.one_file_checked")
+@needs("set_package")
+def test_one_file_checked(build: Build, work: Path) -> None:
+    """The README's checks of one uploaded file against SHA256SUMS pass that
+    file, with no word of the others, and fail it once it is changed."""
+    out = build.sets[THIS_BUILD].package
+    alone, some = readme_one_file_checks(build)
+    places = {alone: (work / "alone", "between.zip"), some: (work / "some", "legacy/between.zip")}
+    for command, (folder, file) in places.items():
+        (folder / file).parent.mkdir(parents=True)
+        shutil.copyfile(out / "SHA256SUMS", folder / "SHA256SUMS")
+        shutil.copyfile(out / "legacy/between.zip", folder / file)
+    sound = {command: build.run("bash", "-c", command, cwd=folder) for command, (folder, _) in places.items()}
+    for folder, file in places.values():
+        with open(folder / file, "ab") as changed:
+            changed.write(b"\0")
+    broken = {command: build.run("bash", "-c", command, cwd=folder) for command, (folder, _) in places.items()}
+    assert {command: (run.status, run.out, run.err) for command, run in sound.items()} == \
+        {command: (0, f"{file}: OK\n", "") for command, (_, file) in places.items()}
+    assert {command: (run.status, run.out) for command, run in broken.items()} == \
+        {command: (1, f"{file}: FAILED\n") for command, (_, file) in places.items()}
+
+
 @pytest.mark.ctest("problem.other_set_replaced")
 @needs("clean_data", "windows_data", "set_windows_package")
 def test_other_set_replaced(build: Build, work: Path) -> None:
