@@ -8,6 +8,7 @@ status 2, never the data's 1, as does a path to nothing, named; --problem may st
 from __future__ import annotations
 
 import os
+import re
 import subprocess
 from dataclasses import dataclass
 from pathlib import Path
@@ -116,3 +117,21 @@ def test_full_stdout(build: Build, name: str) -> None:
                               stdin=subprocess.DEVNULL, stdout=full, stderr=subprocess.PIPE, text=True, check=False)
     assert (done.returncode, f"{tool}: cannot write {what} to standard output: No space left on device" in
             done.stderr) == (2, True), done.stderr
+
+
+@pytest.mark.ctest("problem.streams_as_documented")
+@needs("clean_data")
+def test_streams_as_documented(build: Build, work: Path) -> None:
+    """data_report's report goes to standard output and its messages to
+    standard error, and every page that says where messages go says so."""
+    copy = copy_problem(build, work / "copy")
+    (copy / "NOTES.md").write_text("notes\n")  # a file with no place, warned of
+    run = build.data_report("--problem", copy, build.data)
+    assert (run.status, run.out.splitlines()[:1], "warning: " in run.out) == (0, ["model: passes every case"], False)
+    assert f"data_report: warning: {copy}/NOTES.md" in run.err, run.err
+    pages = [build.problem.parent / page for page in ("README.md", "docs/setters.md")]
+    saying = {page.name: [paragraph for paragraph in re.split(r"\n\s*\n", page.read_text())
+                          if "Every message goes to standard error" in paragraph] for page in pages}
+    assert {page: len(paragraphs) for page, paragraphs in saying.items()} == {page.name: 1 for page in pages}
+    assert {page: ["`--help`" in p and "`data_report`'s report" in " ".join(p.split()) for p in paragraphs]
+            for page, paragraphs in saying.items()} == {page.name: [True] for page in pages}
