@@ -2,7 +2,8 @@
 output of its own as it wrote it, and that neither is nor holds the working
 folder. Anything else is refused with status 2, a message naming what is in
 the way (advising to remove only what make_problem did not write), and no
-change. A link to an earlier output is followed, and the link itself stays;
+change. The missing folders above a new OUT_DIR are made. A link to an
+earlier output is followed, and the link itself stays;
 a slash at the end changes nothing; what only looks like a staging folder,
 even by its very name, is kept."""
 
