@@ -475,7 +475,7 @@ bool any_process_runs(const std::string& cmdline) {
 // A judged program, run in "run/" of a folder of the test's own beside a
 // file of the setter's, reaches nothing outside its own run.
 TEST(RunProgram, KeepsAJudgedProgramIn) {
-    const std::string lacks = containment_lacks();
+    const std::string lacks = containment_warning();
     if (!lacks.empty()) GTEST_SKIP() << "this machine gives " << lacks;
     std::string base = (std::filesystem::temp_directory_path() / "kept_in-XXXXXX").string();
     ASSERT_NE(mkdtemp(base.data()), nullptr) << std::strerror(errno);
