@@ -62,8 +62,9 @@ def test_fault_injection(build: Build, work: Path) -> None:
     strace = program_or_skip("strace")
 
     # The old output comes from the problem's folder, the new one from a copy
-    # with another statement, so that the two can be told apart.
-    old, new = work / "old", work / "new"
+    # with another statement, so that the two can be told apart; made at once,
+    # each in a parent of its own, as runs in one parent take turns.
+    old, new = work / "old/out", work / "new/out"
     changed = copy_problem(build, work / "changed")
     with open(changed / "problem_statement/problem.en.tex", "a") as statement:
         statement.write("% edited\n")
