@@ -122,7 +122,6 @@ int report(const std::string& problem_dir, const std::string& dir) {
 
 int main(int argc, char** argv) {
     report_file_size_overruns();
-    hold_resume_signal();
     ToolArgs args;
     int status = kStatusDone;
     if (!parse_args(argc, argv, command_line(), args, status)) return status;

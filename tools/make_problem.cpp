@@ -158,7 +158,6 @@ int make_problem(const std::string& problem_dir, const std::string& data_dir, co
 
 int main(int argc, char** argv) {
     report_file_size_overruns();
-    hold_resume_signal();
     ToolArgs args;
     int status = kStatusDone;
     if (!parse_args(argc, argv, command_line(), args, status)) return status;

@@ -42,6 +42,7 @@
 #include "input/problem_folder.h"
 #include "input/yaml_scalar.h"
 #include "judging/compile.h"
+#include "judging/containment.h"
 #include "judging/invalid_inputs.h"
 #include "judging/judging.h"
 #include "judging/process.h"
@@ -310,6 +311,9 @@ TEST(RunProgram, StopsAtEitherTimeLimitAndSaysWhich) {
         {"i=0; while [ $i -lt 100000 ]; do i=$((i+1)); done", milliseconds(5000), std::chrono::seconds(10), End::exited,
          0, milliseconds(50), milliseconds(2000)},
         {"sleep 5", milliseconds(1000), milliseconds(300), End::wall_time_out, 0, milliseconds(0), kUnchecked},
+        // The CPU time of all its processes counts, as a judge's cgroup counts it, not its own alone.
+        {"for i in 1 2 3 4; do (while :; do :; done) & done; wait", milliseconds(1000), std::chrono::seconds(10),
+         End::cpu_time_out, 0, milliseconds(1000), kUnchecked},
         // A kill before the limit is the program's own end, and the output limit holds beside it.
         {"kill -9 $$", milliseconds(1000), std::chrono::seconds(10), End::signalled, SIGKILL, milliseconds(0),
          milliseconds(50)},
@@ -475,6 +479,74 @@ TEST(RunProgram, NothingOutlivesAKilledTool) {
     ASSERT_TRUE(started) << "the program did not start";
     EXPECT_FALSE(outlives(program, std::chrono::seconds(5)));
     EXPECT_FALSE(outlives(escaped, std::chrono::seconds(5)));
+}
+
+// Whether a process runs whose command line, its arguments each ended by a NUL, is `cmdline`.
+bool any_process_runs(const std::string& cmdline) {
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc", error)) {
+        const int fd = open((entry.path() / "cmdline").c_str(), O_RDONLY | O_CLOEXEC);
+        std::string text(cmdline.size() + 1, '\0');
+        const ssize_t n = fd == -1 ? -1 : read(fd, text.data(), text.size());
+        if (fd != -1) close(fd);
+        if (n == static_cast<ssize_t>(cmdline.size()) && text.compare(0, cmdline.size(), cmdline) == 0) return true;
+    }
+    return false;
+}
+
+// A judged program, run in "run/" of a folder of the test's own beside a
+// file of the setter's, reaches nothing outside its own run.
+TEST(RunProgram, KeepsAJudgedProgramIn) {
+    const std::string lacks = containment_lacks();
+    if (!lacks.empty()) GTEST_SKIP() << "this machine gives " << lacks;
+    std::string base = (std::filesystem::temp_directory_path() / "kept_in-XXXXXX").string();
+    ASSERT_NE(mkdtemp(base.data()), nullptr) << std::strerror(errno);
+    std::filesystem::create_directory(base + "/run");
+    std::ofstream(base + "/precious") << "the setter's\n";
+    using End = ProgramRun::End;
+    const struct {
+        std::string script;
+        End end;
+        int signal;       // when signalled
+        const char* out;  // what it says, when it exits
+    } rows[] = {
+        {"echo x > mine && rm mine && mkdir d && echo made", End::exited, 0, "made\n"},
+        {"for f in ../precious ../planted /tmp/planted-$$ \"$HOME/planted-$$\"; do "
+         "(echo x > \"$f\") 2>/dev/null && echo \"wrote $f\"; rm -f \"$f\" 2>/dev/null; done; "
+         "mv ../precious . 2>/dev/null; echo tried",
+         End::exited, 0, "tried\n"},
+        // Its supervisor is the init of its PID namespace, which ignores a kill from inside.
+        {"echo $PPID; kill -9 $PPID; kill -STOP $PPID; sleep 0.1; echo alive", End::exited, 0, "1\nalive\n"},
+        {"kill -9 0", End::signalled, SIGKILL, ""},
+        {"(: < /dev/tty) 2>/dev/null && echo terminal; echo none", End::exited, 0, "none\n"},
+        {"kill -STOP $$", End::wall_time_out, 0, ""},
+        // Bounded: a fork past 64 tasks fails, and what it left is gone with the run.
+        {"(i=0; while [ $i -lt 80 ]; do sleep 1234 & i=$((i+1)); done; echo all) 2>/dev/null; echo bounded",
+         End::exited, 0, "bounded\n"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.script);
+        Command command;
+        command.argv = {"/bin/sh", "-c", row.script};
+        command.cwd = base + "/run";
+        command.judged = true;
+        const auto started = std::chrono::steady_clock::now();
+        const ProgramRun run = run_program(command, "", {std::chrono::seconds(1), 1U << 10U, std::chrono::seconds(1)});
+        EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(3));
+        EXPECT_EQ(run.end, row.end) << run.how_it_ended() << ": " << run.err;
+        EXPECT_EQ(run.signal, row.signal);
+        if (row.end == End::exited) {
+            EXPECT_EQ(run.out, row.out);
+        }
+        std::ifstream precious(base + "/precious");
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(precious), {}), "the setter's\n");
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(base), {}), 2) << "it wrote beside its folder";
+        EXPECT_FALSE(
+            any_process_runs(std::string("sleep\0"
+                                         "1234\0",
+                                         11)));
+    }
+    std::filesystem::remove_all(base);
 }
 
 namespace fs = std::filesystem;

@@ -77,27 +77,12 @@ Folder Folder::open(const std::string& path) {
 template Folder Folder::open<DataFault>(const std::string&);
 template Folder Folder::open<ToolFault>(const std::string&);
 
-Folder::Folder(Folder&& other) noexcept : fd_(std::exchange(other.fd_, -1)), path_(std::move(other.path_)) {}
-
-Folder::~Folder() {
+void Fd::reset(int fd) {
     if (fd_ != -1) close(fd_);
+    fd_ = fd;
 }
 
 namespace {
-
-class Descriptor {
-public:
-    explicit Descriptor(int fd) : fd_(fd) {}
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-    ~Descriptor() {
-        if (fd_ != -1) close(fd_);
-    }
-    [[nodiscard]] int fd() const { return fd_; }
-
-private:
-    int fd_;
-};
 
 std::string kind_of(mode_t mode) {
     if (S_ISDIR(mode)) return "a folder";
@@ -112,13 +97,13 @@ std::string kind_of(mode_t mode) {
 SmallFile read_small_file(int folder, const std::string& name, std::size_t cap, bool may_be_empty,
                           const std::string& shown) {
     SmallFile file;
-    const Descriptor fd(openat(folder, name.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    const Fd fd(openat(folder, name.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
     struct stat st {};
-    if (fd.fd() == -1 && out_of_resources(errno)) limited(shown.empty() ? name : shown, errno);
-    if (fd.fd() == -1) {
+    if (fd.get() == -1 && out_of_resources(errno)) limited(shown.empty() ? name : shown, errno);
+    if (fd.get() == -1) {
         file.error = errno;
         file.fault = errno == ENOENT ? "missing" : with_reason("cannot be opened", errno);
-    } else if (fstat(fd.fd(), &st) == -1) {
+    } else if (fstat(fd.get(), &st) == -1) {
         file.error = errno;
         file.fault = with_reason("cannot be read", errno);
     } else if (!S_ISREG(st.st_mode)) {
@@ -134,7 +119,7 @@ SmallFile read_small_file(int folder, const std::string& name, std::size_t cap, 
     file.bytes.resize(static_cast<std::size_t>(st.st_size));
     std::size_t done = 0;
     while (done < file.bytes.size()) {
-        const ssize_t n = read(fd.fd(), &file.bytes[done], file.bytes.size() - done);
+        const ssize_t n = read(fd.get(), &file.bytes[done], file.bytes.size() - done);
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) {
             file.error = errno;

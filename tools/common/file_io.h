@@ -34,6 +34,27 @@ void report_file_size_overruns();
 // allocation or thread start names the address space limit, if there is one.
 std::string fault_message(const std::exception& fault);
 
+// A descriptor, closed with its owner.
+class Fd {
+public:
+    explicit Fd(int fd = -1) : fd_(fd) {}
+    Fd(const Fd&) = delete;
+    Fd& operator=(const Fd&) = delete;
+    Fd(Fd&& other) noexcept : fd_(other.release()) {}
+    Fd& operator=(Fd&&) = delete;
+    ~Fd() { reset(); }
+    [[nodiscard]] int get() const { return fd_; }
+    int release() {
+        const int fd = fd_;
+        fd_ = -1;
+        return fd;
+    }
+    void reset(int fd = -1);
+
+private:
+    int fd_;
+};
+
 // A folder held open, so that every file is read from the same one whatever
 // happens to its path meanwhile.
 class Folder {
@@ -44,16 +65,16 @@ public:
     static Folder open(const std::string& path);
     Folder(const Folder&) = delete;
     Folder& operator=(const Folder&) = delete;
-    Folder(Folder&& other) noexcept;
+    Folder(Folder&& other) noexcept = default;
     Folder& operator=(Folder&&) = delete;
-    ~Folder();
+    ~Folder() = default;
 
-    [[nodiscard]] int fd() const { return fd_; }
+    [[nodiscard]] int fd() const { return fd_.get(); }
     [[nodiscard]] const std::string& path() const { return path_; }
 
 private:
     Folder(int fd, std::string path) : fd_(fd), path_(std::move(path)) {}
-    int fd_;
+    Fd fd_;
     std::string path_;
 };
 

@@ -1,8 +1,10 @@
 #include "judging/compile.h"
 
 #include <array>
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <sstream>
 #include <string>
@@ -12,6 +14,7 @@
 
 #include "common/exit_status.h"
 #include "common/text.h"
+#include "judging/inherited_limit.h"
 #include "judging/process.h"
 #include "judging/side_by_side.h"
 
@@ -50,12 +53,20 @@ std::string ccache_for(const std::string& cxx) {
     return ccache;
 }
 
+// Throws ToolFault where the compiler failed for a limit of the tool's own:
+// one that finds no memory may crash (GCC calls it an internal error), and
+// the loader then says it cannot map a library.
 ProgramRun run(std::vector<std::string> argv, const ScratchFolder& scratch) {
     Command command;
     command.argv = std::move(argv);
     command.tmpdir = scratch.path();
     command.cwd = scratch.path();
-    return run_program(command, "", kCompileLimits);
+    ProgramRun run = run_program(command, "", kCompileLimits);
+    const std::string cause = inherited_limit(run, kCompileLimits,
+                                              {std::strerror(ENOMEM), "memory exhausted", "out of memory", "bad_alloc",
+                                               "internal compiler error", "failed to map segment"});
+    if (!cause.empty()) throw ToolFault(command.argv[0] + " fails (" + run.how_it_ended() + ") under " + cause);
+    return run;
 }
 
 // The compiler's words with the lines that start with the copy's path

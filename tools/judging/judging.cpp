@@ -11,6 +11,7 @@
 #include "common/exit_status.h"
 #include "common/text.h"
 #include "judging/compile.h"
+#include "judging/containment.h"
 #include "judging/languages.h"
 #include "judging/process.h"
 #include "judging/run_folders.h"
@@ -227,6 +228,8 @@ std::vector<std::string> build_notes(const ProblemPrograms& programs) {
     std::vector<std::string> notes;
     if (!programs.compiler_warning.empty()) notes.push_back("warning: " + programs.compiler_warning);
     if (!programs.python.empty()) notes.push_back("the Python submissions run with " + programs.python);
+    const std::string lacks = containment_lacks();
+    if (!lacks.empty()) notes.push_back("warning: the judged programs run with " + lacks);
     return notes;
 }
 

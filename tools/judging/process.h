@@ -1,10 +1,11 @@
-// Runs a program as a judge does: input on standard input through a pipe,
-// standard output and standard error captured through pipes, limits on the
-// CPU time, the wall time, the memory, the output and the files written, and
-// no shell, so that no path, argument or input can change what runs. The
-// program starts with every signal's default and none blocked, and it and
-// everything it starts die with the tool, even when the tool is killed with
-// SIGKILL.
+// Runs a program as a judge does: input from a file of its own, standard
+// output and standard error captured through pipes, limits on the CPU time,
+// the wall time, the memory, the output and the files written, and no
+// shell, so that no path, argument or input can change what runs. The
+// program starts with every signal's default and none blocked, in a session
+// of its own, and it and everything it starts die with the tool, even when
+// the tool is killed with SIGKILL. A judged program is also kept in
+// (containment.h).
 #pragma once
 
 #include <chrono>
@@ -13,6 +14,7 @@
 #include <vector>
 
 struct RunLimits {
+    // On the clock, but for the time the program waited for a CPU.
     std::chrono::milliseconds wall_time;
     // For standard output: past it the run stops. Of standard error, which
     // never stops a run, the first kErrorBytes are kept and the rest dropped.
@@ -34,6 +36,7 @@ struct RunLimits {
     static constexpr std::size_t kErrorBytes = std::size_t{64} << 10U;
 };
 
+// What happened to one run: facts, for the caller to judge.
 struct ProgramRun {
     enum class End { exited, signalled, cpu_time_out, wall_time_out, too_much_output };
     End end = End::exited;
@@ -42,10 +45,10 @@ struct ProgramRun {
     // Its user and system CPU time, with that of the processes it waited for
     // (wait4's), when it ended by itself or at the CPU time limit; else 0.
     std::chrono::milliseconds cpu_used{0};
-    std::chrono::milliseconds wall_used{0};  // from its start until its output closed, or a limit stopped it
-    // How long it was ready to run but waited for a CPU, where the kernel
-    // says (a run with a CPU time limit only): on a busy machine, the wall
-    // time that is not the program's doing.
+    // From its start to its end, measured by the process that waits for it.
+    std::chrono::milliseconds wall_used{0};
+    // The longest that any of its threads was ready to run but waited for a
+    // CPU, where the kernel says: on a busy machine, wall time not its own.
     std::chrono::milliseconds queued{0};
     // Whether a process that it started was still running when it ended: a
     // judge that waits for the output to close waits for that one too.
@@ -54,6 +57,9 @@ struct ProgramRun {
     std::string err;  // its first RunLimits::kErrorBytes
 
     [[nodiscard]] bool exited_with(int status) const { return end == End::exited && exit_status == status; }
+    [[nodiscard]] bool failed() const { return end == End::signalled || (end == End::exited && exit_status != 0); }
+    // Its wall time but for the time it queued for a CPU.
+    [[nodiscard]] std::chrono::milliseconds wall_unqueued() const { return wall_used - queued; }
     // How it ended, for a message: "exit status 3", "killed by signal 11 (Segmentation fault)", ...
     [[nodiscard]] std::string how_it_ended() const;
 };
@@ -64,21 +70,15 @@ struct Command {
     std::string cwd;                // where it runs, or empty for the tool's own folder
     // Its whole environment, if not empty; else the tool's, with TMPDIR as above.
     std::vector<std::string> env;
+    // A judged program (a submission, a validator), kept in as containment.h
+    // says, cwd being the one folder it may write in; not a compiler or TeX.
+    bool judged = false;
 };
 
 // The absolute path of a program named without a slash, as execvp would find
 // it in PATH, or empty; a name with a slash is taken from the current folder.
 std::string find_program(const std::string& name);
 
-// Holds SIGCONT pending in this thread and those it starts, so that
-// run_program can tell that the tool was stopped and resumed during a run.
-// Call it first in main, before any thread starts.
-void hold_resume_signal();
-
-// Runs `command` with `input` on its standard input, again if the tool was
-// stopped meanwhile (Ctrl-Z), whose stop no wall time should hold. Throws
-// ToolFault if it cannot be started, or if it failed for a limit of the
-// tool's own that it inherits below the one it is given, or in place of none
-// (a file size limit that SIGXFSZ or its words tell of, an address space
-// limit where it ran out of memory), which says that limit.
+// Runs `command` with `input` on its standard input. Throws ToolFault if it
+// cannot be started.
 ProgramRun run_program(const Command& command, const std::string& input, const RunLimits& limits);

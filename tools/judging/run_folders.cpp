@@ -15,6 +15,7 @@ ProgramRun RunFolders::run(const std::vector<std::string>& argv, const std::stri
     command.argv = argv;
     command.cwd = (std::filesystem::path(scratch_.path()) / relative).string();
     command.tmpdir = command.cwd;
+    command.judged = true;
     ProgramRun done = run_program(command, input, limits);
     std::error_code ignored;
     std::filesystem::remove_all(command.cwd, ignored);

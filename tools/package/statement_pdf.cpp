@@ -3,9 +3,11 @@
 #include <fcntl.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <sstream>
 #include <system_error>
@@ -16,6 +18,7 @@
 #include "common/file_io.h"
 #include "common/text.h"
 #include "input/test_cases.h"
+#include "judging/inherited_limit.h"
 #include "judging/process.h"
 #include "package/output_date.h"
 #include "statement_template.h"  // kStatementTemplate, made by the build from statement.tex
@@ -123,6 +126,16 @@ std::string file_at_cap(const std::string& folder) {
     return "a file";
 }
 
+// Runs pdfLaTeX or pdfinfo. Throws ToolFault where it failed for a limit of
+// the tool's own, which the loader tells as a library it cannot map.
+ProgramRun run_tex(const Command& command) {
+    ProgramRun run = run_program(command, "", kTexLimits);
+    const std::string cause = inherited_limit(
+        run, kTexLimits, {std::strerror(ENOMEM), "memory exhausted", "out of memory", "failed to map segment"});
+    if (!cause.empty()) throw ToolFault(command.argv[0] + " fails (" + run.how_it_ended() + ") under " + cause);
+    return run;
+}
+
 // One pass of pdfLaTeX: its log, or, when TeX itself did not start (no
 // format, a broken install), why in `broken`. Throws ToolFault when the
 // statement does not render or TMPDIR is full.
@@ -134,7 +147,7 @@ Pass run_pass(const Command& command, const ScratchFolder& scratch) {
     const fs::path log = fs::path(command.cwd) / "statement.log";
     std::error_code error;
     fs::remove(log, error);  // a pass that never starts leaves none
-    const ProgramRun run = run_program(command, "", kTexLimits);
+    const ProgramRun run = run_tex(command);
     if (run.exited_with(0)) return {read_whole_file(AT_FDCWD, log.string(), kPdfCap), ""};
     const std::string room = scratch.out_of_room(run.out + run.err);
     if (!room.empty()) throw ToolFault("cannot render the statement in " + room);
@@ -164,7 +177,7 @@ std::string not_a_pdf(const std::string& pdf, const std::string& path) {
     if (pdfinfo.empty()) return "";
     Command command;
     command.argv = {pdfinfo, path};
-    const ProgramRun info = run_program(command, "", kTexLimits);
+    const ProgramRun info = run_tex(command);
     if (!info.exited_with(0)) return "pdfinfo cannot read it: " + shown(trimmed(info.err));
     std::istringstream lines(info.out);
     for (std::string line; std::getline(lines, line);)

@@ -1,0 +1,213 @@
+#include "judging/containment.h"
+
+#include <fcntl.h>
+#include <linux/landlock.h>
+#include <sched.h>
+#include <sys/prctl.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <csignal>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <mutex>
+#include <sstream>
+#include <vector>
+
+namespace {
+
+// Landlock's rights, by the ABI version that added them; the kernel's own
+// header may be older than the kernel.
+constexpr std::uint64_t kWrites = LANDLOCK_ACCESS_FS_WRITE_FILE | LANDLOCK_ACCESS_FS_REMOVE_DIR |
+                                  LANDLOCK_ACCESS_FS_REMOVE_FILE | LANDLOCK_ACCESS_FS_MAKE_CHAR |
+                                  LANDLOCK_ACCESS_FS_MAKE_DIR | LANDLOCK_ACCESS_FS_MAKE_REG |
+                                  LANDLOCK_ACCESS_FS_MAKE_SOCK | LANDLOCK_ACCESS_FS_MAKE_FIFO |
+                                  LANDLOCK_ACCESS_FS_MAKE_BLOCK | LANDLOCK_ACCESS_FS_MAKE_SYM;
+constexpr std::uint64_t kRefer = 1ULL << 13U;                // ABI 2
+constexpr std::uint64_t kTruncate = 1ULL << 14U;             // ABI 3
+constexpr std::uint64_t kScopeAbstractSockets = 1ULL << 0U;  // ABI 6
+constexpr std::uint64_t kScopeSignals = 1ULL << 1U;          // ABI 6
+
+struct RulesetAttr {
+    std::uint64_t handled_access_fs;
+    std::uint64_t handled_access_net;  // ABI 4
+    std::uint64_t scoped;              // ABI 6
+};
+
+std::uint64_t writes(int abi) {
+    return kWrites | (abi >= 2 ? kRefer : 0) | (abi >= 3 ? kTruncate : 0);
+}
+
+int landlock_abi() {
+    const long abi = syscall(SYS_landlock_create_ruleset, nullptr, 0, LANDLOCK_CREATE_RULESET_VERSION);
+    return abi > 0 ? static_cast<int>(abi) : 0;
+}
+
+// Whether a child cloned into new user and PID namespaces can map its ids
+// and is their init: what a judged run needs of them.
+bool namespaces_work() {
+    const IdMaps maps = own_id_maps();
+    // NOLINTNEXTLINE(cppcoreguidelines-pro-type-vararg): clone's raw call, as in fork
+    const long child = syscall(SYS_clone, CLONE_NEWUSER | CLONE_NEWPID | SIGCHLD, nullptr, nullptr, nullptr, nullptr);
+    if (child == -1) return false;
+    if (child == 0) _exit(map_ids(maps) && getpid() == 1 ? 0 : 1);
+    int status = 0;
+    while (waitpid(static_cast<pid_t>(child), &status, 0) == -1 && errno == EINTR) {}
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// Where this process's pids cgroup is in the file system: a cgroup v1
+// hierarchy with the pids controller, else the v2 one; empty if none.
+std::string own_pids_cgroup() {
+    std::ifstream mounts("/proc/self/mountinfo");
+    std::string v1;
+    std::string v2;
+    for (std::string line; std::getline(mounts, line);) {
+        std::istringstream fields(line);
+        std::vector<std::string> f;
+        for (std::string field; fields >> field;) f.push_back(field);
+        std::size_t dash = 0;
+        while (dash < f.size() && f[dash] != "-") ++dash;
+        // The mount's root, its mount point; its type, source and options after the dash.
+        if (dash + 3 >= f.size() || f[3] != "/") continue;
+        const std::string& type = f[dash + 1];
+        if (type == "cgroup" && ("," + f[dash + 3] + ",").find(",pids,") != std::string::npos) v1 = f[4];
+        if (type == "cgroup2") v2 = f[4];
+    }
+    std::ifstream groups("/proc/self/cgroup");
+    for (std::string line; std::getline(groups, line);) {
+        const std::size_t first = line.find(':');
+        const std::size_t second = line.find(':', first + 1);
+        if (first == std::string::npos || second == std::string::npos) continue;
+        const std::string controllers = "," + line.substr(first + 1, second - first - 1) + ",";
+        const std::string path = line.substr(second + 1);
+        if (!v1.empty() && controllers.find(",pids,") != std::string::npos) return v1 + path;
+        if (v1.empty() && !v2.empty() && controllers == ",,") return v2 + path;
+    }
+    return "";
+}
+
+std::string cgroup_base() {
+    static const std::string base = own_pids_cgroup();
+    return base;
+}
+
+// Writes `text` into the file at `path`, whole; false if it cannot.
+bool write_text(const std::string& path, const std::string& text) {
+    const Fd fd(open(path.c_str(), O_WRONLY | O_CLOEXEC));
+    return fd.get() != -1 && write(fd.get(), text.data(), text.size()) == static_cast<ssize_t>(text.size());
+}
+
+// Async-signal-safe.
+bool write_all(const char* path, const char* text) {
+    const int fd = open(path, O_WRONLY | O_CLOEXEC);
+    if (fd == -1) return false;
+    const std::size_t size = std::strlen(text);
+    const bool whole = write(fd, text, size) == static_cast<ssize_t>(size);
+    return close(fd) == 0 && whole;
+}
+
+}  // namespace
+
+const Containment& containment() {
+    static const Containment found = [] {
+        Containment c;
+        c.namespaces = namespaces_work();
+        c.landlock = landlock_abi();
+        if (geteuid() == 0) {
+            const RunCgroup probe;
+            c.cgroup = probe.procs() != -1;
+            c.bounded = c.cgroup;
+        } else {
+            c.bounded = c.namespaces;
+        }
+        return c;
+    }();
+    return found;
+}
+
+std::string containment_lacks() {
+    const Containment& c = containment();
+    std::vector<std::string> lacks;
+    if (!c.namespaces)
+        lacks.emplace_back(
+            "no user and PID namespaces of their own (the kernel refuses them), so a judged program can signal "
+            "the tool and every process of the user");
+    if (c.landlock == 0)
+        lacks.emplace_back(
+            "no Landlock (the kernel has none, or it is off), so a judged program can write "
+            "wherever the user can");
+    if (!c.bounded)
+        lacks.emplace_back(geteuid() == 0 ? "no pids cgroup that root can make, so a judged program's processes "
+                                            "are not bounded"
+                                          : "no bound on a judged program's processes");
+    std::string text;
+    for (const std::string& lack : lacks) text += (text.empty() ? "" : "; ") + lack;
+    return text;
+}
+
+RunCgroup::RunCgroup() {
+    if (geteuid() != 0 || cgroup_base().empty()) return;
+    static std::atomic<unsigned> runs{0};
+    path_ = cgroup_base() + "/make_problem-" + std::to_string(getpid()) + "-" + std::to_string(runs++);
+    if (mkdir(path_.c_str(), S_IRWXU) == -1) {
+        path_.clear();
+        return;
+    }
+    if (write_text(path_ + "/pids.max", std::to_string(kMostTasks)))
+        procs_.reset(open((path_ + "/cgroup.procs").c_str(), O_WRONLY | O_CLOEXEC));
+}
+
+RunCgroup::~RunCgroup() {
+    procs_.reset();
+    if (!path_.empty()) rmdir(path_.c_str());  // empty by now: the run's processes are all reaped
+}
+
+IdMaps own_id_maps() {
+    IdMaps maps;
+    std::snprintf(maps.uid.data(), maps.uid.size(), "%u %u 1", geteuid(), geteuid());
+    std::snprintf(maps.gid.data(), maps.gid.size(), "%u %u 1", getegid(), getegid());
+    return maps;
+}
+
+bool map_ids(const IdMaps& maps) {
+    return write_all("/proc/self/setgroups", "deny") && write_all("/proc/self/uid_map", maps.uid.data()) &&
+           write_all("/proc/self/gid_map", maps.gid.data());
+}
+
+int writes_only_in(const char* folder, int abi) {
+    constexpr int kScopedSince = 6;
+    constexpr int kNetSince = 4;
+    const RulesetAttr attr{writes(abi), 0, abi >= kScopedSince ? kScopeAbstractSockets | kScopeSignals : 0};
+    // The part of the attributes that this ABI knows.
+    std::size_t size = offsetof(RulesetAttr, handled_access_net);
+    if (abi >= kNetSince) size = offsetof(RulesetAttr, scoped);
+    if (abi >= kScopedSince) size = sizeof attr;
+    const long ruleset = syscall(SYS_landlock_create_ruleset, &attr, size, 0);
+    if (ruleset == -1) return -1;
+    const auto allow = [ruleset](const char* path, int flags, std::uint64_t access) {
+        const int fd = open(path, O_PATH | O_CLOEXEC | flags);
+        if (fd == -1) return false;
+        landlock_path_beneath_attr beneath{};
+        beneath.allowed_access = access;
+        beneath.parent_fd = fd;
+        const bool added = syscall(SYS_landlock_add_rule, ruleset, LANDLOCK_RULE_PATH_BENEATH, &beneath, 0) == 0;
+        close(fd);
+        return added;
+    };
+    const std::uint64_t to_file = LANDLOCK_ACCESS_FS_WRITE_FILE | (abi >= 3 ? kTruncate : 0);
+    if (!allow(folder, O_DIRECTORY, writes(abi)) || !allow("/dev/null", 0, to_file)) {
+        close(static_cast<int>(ruleset));
+        return -1;
+    }
+    return static_cast<int>(ruleset);
+}
+
+bool restrict_self(int ruleset) {
+    return prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0 && syscall(SYS_landlock_restrict_self, ruleset, 0) == 0;
+}
