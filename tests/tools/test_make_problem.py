@@ -280,22 +280,24 @@ def reader_opens(fifo: Path, tool: subprocess.Popen, within: float) -> int:
 def test_stopped_job(build: Build, work: Path, stop: signal.Signals) -> None:
     """make_problem stopped as a job (Ctrl-Z, or SIGSTOP to its process
     group) for longer than BAPCtools' wall time limit of 2 s, while an
-    accepted submission runs, and then resumed, does not blame the
-    submission for the time it was stopped. The submission's first run
-    holds on two FIFOs of the test's: it opens one for reading once it has
-    started, before the stop, and the other, which the test opens only after
-    the resumption, so that the stop falls inside the run, however slow the
-    machine; later runs find both held open and go straight on."""
+    accepted submission that sleeps 0.8 s runs, and then resumed, does not
+    blame the submission for the time it was stopped. The submission's
+    first run holds on two FIFOs of the test's, however slow the machine:
+    it opens one for reading once it has started, and then the other, which
+    the test opens only once it has sent the stop, so that the stop comes
+    before the sleep; later runs find both held open and go straight on."""
     copy = copy_problem(build, work / "problem")
-    started, resumed = work / "started", work / "resumed"
+    started, stopped = work / "started", work / "stopped"
     os.mkfifo(started)
-    os.mkfifo(resumed)
+    os.mkfifo(stopped)
     model = (copy / "submissions/accepted/model.cpp").read_text()
     assert "int main() {" in model, "the model changed; update this test"
-    (copy / "submissions/accepted/paused.cpp").write_text("#include <fcntl.h>\n#include <unistd.h>\n" + model.replace(
-        "int main() {", "int main() {\n"
-        f"    close(open({json.dumps(str(started))}, O_RDONLY));\n"
-        f"    close(open({json.dumps(str(resumed))}, O_RDONLY));", 1))
+    (copy / "submissions/accepted/paused_sleeper.cpp").write_text(
+        "#include <fcntl.h>\n#include <unistd.h>\n#include <chrono>\n#include <thread>\n" + model.replace(
+            "int main() {", "int main() {\n"
+            f"    close(open({json.dumps(str(started))}, O_RDONLY));\n"
+            f"    close(open({json.dumps(str(stopped))}, O_RDONLY));\n"
+            "    std::this_thread::sleep_for(std::chrono::milliseconds(800));", 1))
     tool = subprocess.Popen([str(build.tools["make_problem"]), "--problem", str(copy), str(build.data),
                              str(work / "out")], env=build.env(), stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
                             stderr=subprocess.PIPE, text=True, errors="backslashreplace", process_group=0)
@@ -303,9 +305,9 @@ def test_stopped_job(build: Build, work: Path, stop: signal.Signals) -> None:
     try:
         held.append(reader_opens(started, tool, 120))
         os.killpg(tool.pid, stop)
-        time.sleep(3)  # how long it is stopped
+        held.append(reader_opens(stopped, tool, 120))  # at once: the submission waits in its open
+        time.sleep(3)  # how long it stays stopped
         os.killpg(tool.pid, signal.SIGCONT)
-        held.append(reader_opens(resumed, tool, 120))
         out, err = tool.communicate(timeout=300)
     finally:
         for fd in held:
