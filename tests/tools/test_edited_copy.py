@@ -6,8 +6,9 @@ Python. Each row edits a copy and says what the tools must then do:
 an edited validator or model is the one that judges; a submission that its
 folder does not allow (a wrong verdict, none of the folder's own, a time too
 close to the limit, past the memory limit) refuses the package with status
-1; a source that does not compile, or in a language the tools do not run,
-is named (status 2). A statement that names the problem otherwise than
+1, as a run alone times it, since one beside itself may be slower; a
+source that does not compile, or in a language the tools do not run, is
+named (status 2). A statement that names the problem otherwise than
 problem.yaml, or does not render, is refused; hand-made secret cases are
 judged and packaged; new limits in their one place reach every package and
 the PDF; what a submission starts in a session of its own dies with the run,
@@ -21,12 +22,14 @@ carry each folder's verdict and language, and DMOJ's judge passes them."""
 
 from __future__ import annotations
 
+import fcntl
 import os
 import re
 import shlex
 import shutil
 import struct
 import subprocess
+import time
 import zipfile
 import zlib
 from dataclasses import dataclass
@@ -133,6 +136,35 @@ def wrong_copy(name: str) -> Callable[[Path], str]:
 MEMORY_HOG = ("std::vector<char> hog(std::size_t{1600} << 20U); "
               "for (std::size_t i = 0; i < hog.size(); i += 4096) hog[i] = 1; "
               "if (hog[4096] != 1) return 3;")
+
+
+def beside_itself(source: Callable[[Path], str], when_beside: str) -> Callable[[Path], str]:
+    """SOURCE, doing WHEN_BESIDE (C++ statements) first while another run of
+    the very same program holds its lock, as runs side by side do; else it
+    takes the lock and holds it 150 ms, so that runs started with it overlap.
+    Alone, it is as fast as SOURCE."""
+    prelude = f"""#include <chrono>
+#include <ctime>
+#include <thread>
+#include <fcntl.h>
+#include <sys/file.h>
+[[maybe_unused]] static const bool beside_another = [] {{
+    const int exe = open("/proc/self/exe", O_RDONLY | O_CLOEXEC);
+    const auto spin = [](long ms) {{
+        const std::clock_t end = std::clock() + ms * (CLOCKS_PER_SEC / 1000);
+        while (std::clock() < end) {{
+        }}
+    }};
+    const auto sleep = [](long ms) {{ std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }};
+    if (exe >= 0 && flock(exe, LOCK_EX | LOCK_NB) != 0) {{
+        {when_beside}
+        return true;
+    }}
+    sleep(150);
+    return false;
+}}();
+"""
+    return lambda copy: prelude + source(copy)
 
 
 def hand_made_case(copy: Path, build: Build) -> None:
@@ -319,6 +351,7 @@ class Edit:
     report_too: bool = True  # data_report judges the copy alike (else it reports the disagreement itself)
     then: Optional[Callable[[Build, Path], None]] = None  # what must hold after a run that wrote
     needs_pdf: bool = False  # it tells only where pdfLaTeX renders the statement
+    side_by_side: bool = False  # it tells only where the tools run cases side by side: on two cores or more
     pdf_passes: Optional[int] = None  # how many times pdfLaTeX runs, where it is here
 
 
@@ -406,8 +439,22 @@ EDITS = {
         "submissions/time_limit_exceeded/slow.cpp goes over the time limit only by a little",
         "must take more than 2 s, the time limit that Kattis sets from the accepted submissions' times"),
         report_too=False),
+    # Runs side by side slow each other: every verdict of time is confirmed by a run alone, which is the one
+    # that counts, by CPU time (over the limit, too close to it, in accepted/ and in the other folders) and
+    # by wall time (past BAPCtools' limit).
+    "accepted_slow_only_beside_itself": Edit(add("submissions/accepted/beside.cpp", beside_itself(
+        model_copy, "spin(1200);")), 0, ("wrote legacy/between/",), side_by_side=True),
+    "accepted_delayed_only_beside_itself": Edit(add("submissions/accepted/beside.cpp", beside_itself(
+        model_copy, "sleep(2500);")), 0, ("wrote legacy/between/",), side_by_side=True),
+    "wrong_answer_slow_only_beside_itself": Edit(add("submissions/wrong_answer/beside.cpp", beside_itself(
+        wrong_copy("off_by_one"), "spin(700);")), 0, ("wrote legacy/between/",), side_by_side=True),
+    # Over the limit beside itself, too close to it alone on the first sample: the message is the run alone's.
+    "accepted_too_close_alone_slower_beside_itself": Edit(add("submissions/accepted/beside.cpp", beside_itself(
+        spinning(700), "spin(1200);")), 1, (
+        "submissions/accepted/beside.cpp takes 0.7",
+        "s on {copy}/data/sample/1.in, too close to the time limit of 1 s"), report_too=False, side_by_side=True),
     # BAPCtools stops a run at 1.5 times the limit plus a second of wall time, and judges it over the limit:
-    # one that computes 0.3 s, then sleeps.
+    # one that computes 0.3 s, then sleeps, alone too.
     "sleeping_submission": Edit(add("submissions/accepted/sleepy.cpp", lambda copy: model_with(
         copy, "spin(300); std::this_thread::sleep_for(std::chrono::milliseconds(2300));")), 1, (
         "submissions/accepted/sleepy.cpp gets over the time limit on {copy}/data/sample/1.in (it took 2.",
@@ -504,6 +551,8 @@ def test_edited_copy(build: Build, work: Path, name: str) -> None:
     row = EDITS[name]
     if row.needs_pdf and not build.pdf:
         pytest.skip("pdflatex is missing, so no statement is rendered (Debian: apt-get install texlive-latex-base)")
+    if row.side_by_side and (os.cpu_count() or 1) < 2:
+        pytest.skip("the machine has one core, on which the tools run one case at a time")
     copy = copy_problem(build, work / "problem")
     row.change(copy, build)
     says = [text.format(copy=copy, data=build.data, cases=build.cases) for text in row.says]
@@ -528,6 +577,40 @@ def test_edited_copy(build: Build, work: Path, name: str) -> None:
         assert (work / "passes").read_text().count("run") == row.pdf_passes, "pdfLaTeX ran another number of times"
     if row.then:
         row.then(build, out)
+
+
+def cpu_and_wall(program: Path, stdin: Path) -> tuple[float, float]:
+    """The CPU time and the wall time, in seconds, of PROGRAM run on STDIN."""
+    started = time.monotonic()
+    with open(stdin, "rb") as given:
+        process = subprocess.Popen([program], stdin=given, stdout=subprocess.DEVNULL)
+    _, status, usage = os.wait4(process.pid, 0)
+    process.returncode = os.waitstatus_to_exitcode(status)
+    assert process.returncode == 0
+    return usage.ru_utime + usage.ru_stime, time.monotonic() - started
+
+
+@pytest.mark.ctest("problem.beside_itself")
+@pytest.mark.parametrize("when_beside, measure, at_least", [
+    pytest.param("spin(1200);", 0, 1.1, id="cpu"),
+    pytest.param("sleep(2500);", 1, 2.4, id="wall"),
+])
+def test_beside_itself(build: Build, work: Path, when_beside: str, measure: int, at_least: float) -> None:
+    """The rows' program that is slow beside itself is so: with its lock
+    held, as by another run of it, it takes AT_LEAST seconds of CPU time (0)
+    or wall time (1), and alone less than half that."""
+    source = work / "beside.cpp"
+    source.write_text(beside_itself(model_copy, when_beside)(build.problem))
+    binary = work / "beside"
+    compiled = build.run(*shlex.split(os.environ.get("CXX") or "c++"), "-O2", "-std=gnu++17", "-o", binary, source)
+    assert compiled.status == 0, compiled.err
+    sample = build.problem / "data/sample/1.in"
+    with open(binary, "rb") as exe:
+        fcntl.flock(exe, fcntl.LOCK_EX)
+        beside = cpu_and_wall(binary, sample)
+    alone = cpu_and_wall(binary, sample)
+    assert (beside[measure] >= at_least, alone[measure] < at_least / 2) == (True, True), \
+        f"(CPU, wall) beside another run: {beside}, alone: {alone}"
 
 
 @pytest.mark.ctest("problem.dmoj_judge_folders")

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <sstream>
 #include <system_error>
 #include <utility>
@@ -46,31 +47,35 @@ std::string seconds_text(std::chrono::milliseconds time) {
     return text.str();
 }
 
-// BAPCtools' wall time limit: the margin plus a second, in whole seconds.
-std::chrono::milliseconds wall_time_for(std::chrono::milliseconds cpu) {
-    return std::chrono::floor<std::chrono::seconds>(cpu + std::chrono::seconds(1));
+// BAPCtools' wall time limit: the margin at which a time-limit submission
+// shows its overrun, plus a second, in whole seconds.
+std::chrono::milliseconds bapctools_wall(const JudgingFacts& facts) {
+    return std::chrono::floor<std::chrono::seconds>(seconds_to_ms(facts.time_limit * facts.time_limit_to_tle) +
+                                                    std::chrono::seconds(1));
 }
 
 CaseRun verdict_on(const ProgramRun& run, const TestCase& c, const JudgingFacts& facts,
                    std::chrono::milliseconds margin) {
-    CaseRun result{true, Verdict::accepted, run.cpu_used, "", false, Verdict::accepted};
-    const std::chrono::milliseconds bapctools_wall =
-        wall_time_for(seconds_to_ms(facts.time_limit * facts.time_limit_to_tle));
+    CaseRun result;
+    result.judged = true;
+    result.time = run.cpu_used;
+    const std::chrono::milliseconds wall_limit = bapctools_wall(facts);
     result.past_margin = run.cpu_used >= margin;
     if (run.end == ProgramRun::End::cpu_time_out || run.end == ProgramRun::End::wall_time_out) {
         result.untimed = Verdict::time_limit;
         result.past_margin = true;
+        result.on_time = true;
         result.detail = run.end == ProgramRun::End::wall_time_out ? "stopped at the wall time limit"
                                                                   : "stopped after " + seconds_text(run.cpu_used);
-    } else if (run.wall_used - run.queued > bapctools_wall) {
+    } else if (run.wall_unqueued() > wall_limit) {
         // BAPCtools stops a run at its wall time limit and judges it over the
         // time limit; its wall time here, but for the time it queued for a
         // CPU on a busy machine, is held to that.
         result.untimed = Verdict::time_limit;
         result.past_margin = true;
-        result.detail = "it took " + seconds_text(run.wall_used - run.queued) +
-                        " of wall time, past BAPCtools' limit of " + seconds_text(bapctools_wall) + ", using " +
-                        seconds_text(run.cpu_used) + " of CPU time";
+        result.on_time = true;
+        result.detail = "it took " + seconds_text(run.wall_unqueued()) + " of wall time, past BAPCtools' limit of " +
+                        seconds_text(wall_limit) + ", using " + seconds_text(run.cpu_used) + " of CPU time";
     } else if (run.left_running) {
         // BAPCtools waits for the output to close, so the process left holding it overruns any limit.
         result.untimed = Verdict::time_limit;
@@ -88,6 +93,7 @@ CaseRun verdict_on(const ProgramRun& run, const TestCase& c, const JudgingFacts&
     result.verdict = result.untimed;
     if (result.untimed != Verdict::time_limit && run.cpu_used > seconds_to_ms(facts.time_limit)) {
         result.verdict = Verdict::time_limit;
+        result.on_time = true;
         result.detail = seconds_text(run.cpu_used);
     }
     return result;
@@ -152,39 +158,93 @@ RunLimits validator_limits(const JudgingFacts& facts) {
 
 namespace {
 
-// Runs each of `submissions` on the cases that the validator accepts, each
-// stopped once it has used `stop` of CPU time. A time-limit submission is
-// one task, over the cases in order until one shows its overrun, started
-// first; every other run is a task of its own.
-void run_all(const std::vector<std::size_t>& submissions, std::chrono::milliseconds stop,
-             const ProblemPrograms& programs, const std::vector<TestCase>& cases, const JudgingFacts& facts,
-             RunFolders& folders, Judgement& j) {
-    // The wall time is far more, as on a busy machine a run that computes takes longer.
-    const RunLimits limits{kWallTime + 2 * stop, kOutputCap, stop, facts.memory_mib * kMiB, kOutputCap, true};
-    struct Task {
-        std::size_t submission;
-        std::size_t first_case;
-        bool until_overrun;
-    };
-    std::vector<Task> tasks;
-    for (const std::size_t s : submissions)
-        if (programs.submissions[s].folder->expected == Verdict::time_limit) tasks.push_back({s, 0, true});
-    for (const std::size_t s : submissions)
-        if (programs.submissions[s].folder->expected != Verdict::time_limit)
-            for (std::size_t i = 0; i < cases.size(); ++i) tasks.push_back({s, i, false});
-    side_by_side(tasks.size(), [&](std::size_t t) {
-        const Task& task = tasks[t];
-        for (std::size_t i = task.first_case; i < cases.size(); ++i) {
-            if (!j.rejections[i].empty()) {
-                if (task.until_overrun) continue;
-                return;
-            }
-            CaseRun& result = j.runs[task.submission][i];
-            result = verdict_on(folders.run(programs.submissions[task.submission].program.argv, cases[i].input, limits),
-                                cases[i], facts, stop);
-            if (!task.until_overrun || result.past_margin) return;
-        }
-    });
+// The runs of the submissions, side by side or alone.
+struct SubmissionRuns {
+    const ProblemPrograms& programs;
+    const std::vector<TestCase>& cases;
+    const JudgingFacts& facts;
+    RunFolders& folders;
+    Judgement& j;
+
+    // Submission `s` on case `i`, stopped once it has used `stop` of CPU time.
+    void run(std::size_t s, std::size_t i, std::chrono::milliseconds stop, bool alone) const {
+        // Stopped a second past BAPCtools' wall time limit, by which it is over the time limit anyway.
+        const std::chrono::milliseconds wall = bapctools_wall(facts) + std::chrono::seconds(1);
+        const RunLimits limits{wall, kOutputCap, stop, facts.memory_mib * kMiB, kOutputCap, true};
+        j.runs[s][i] = verdict_on(folders.run(programs.submissions[s].program.argv, cases[i].input, limits), cases[i],
+                                  facts, stop);
+        j.runs[s][i].alone = alone;
+    }
+
+    // Each of `submissions` but the time-limit ones on the cases that the
+    // validator accepts, side by side, each run a task of its own.
+    void side_by_side_all(const std::vector<std::size_t>& submissions, std::chrono::milliseconds stop) const {
+        std::vector<std::pair<std::size_t, std::size_t>> tasks;  // submission, case
+        for (const std::size_t s : submissions)
+            if (programs.submissions[s].folder->expected != Verdict::time_limit)
+                for (std::size_t i = 0; i < cases.size(); ++i)
+                    if (j.rejections[i].empty()) tasks.emplace_back(s, i);
+        side_by_side(tasks.size(), [&](std::size_t t) { run(tasks[t].first, tasks[t].second, stop, false); });
+    }
+
+    // Each time-limit submission of `submissions` alone, as its overrun rests
+    // on time, on the cases in order until one shows it.
+    void until_overrun_alone(const std::vector<std::size_t>& submissions, std::chrono::milliseconds stop) const {
+        for (const std::size_t s : submissions)
+            if (programs.submissions[s].folder->expected == Verdict::time_limit)
+                for (std::size_t i = 0; i < cases.size(); ++i) {
+                    if (!j.rejections[i].empty()) continue;
+                    run(s, i, stop, true);
+                    if (j.runs[s][i].past_margin) break;
+                }
+    }
+
+    // Runs side by side slow each other (page faults, caches, a CPU's
+    // clock), so a run that a rule of time rests on runs again alone, and
+    // that run counts. What else loads the machine may hold up one run
+    // alone too, on the wall clock, not in CPU time: one over the limit by
+    // wall time alone runs alone once more, and the better of the two counts.
+    template <typename RestsOnTime>
+    void confirm_alone(std::size_t s, std::size_t i, std::chrono::milliseconds stop,
+                       const RestsOnTime& rests_on_time) const {
+        CaseRun& result = j.runs[s][i];
+        run(s, i, stop, true);
+        const bool by_wall = result.untimed == Verdict::time_limit && result.time < stop;
+        if (!rests_on_time(result) || !by_wall) return;
+        const CaseRun first = result;
+        run(s, i, stop, true);
+        if (rests_on_time(result) && first.time < result.time) result = first;
+    }
+
+    // Confirms alone each run of `submissions`, not yet run alone, that a rule rests on.
+    template <typename RestsOnTime>
+    void again_alone(const std::vector<std::size_t>& submissions, std::chrono::milliseconds stop,
+                     const RestsOnTime& rests_on_time) const {
+        for (const std::size_t s : submissions)
+            for (std::size_t i = 0; i < cases.size(); ++i)
+                if (j.runs[s][i].judged && !j.runs[s][i].alone && rests_on_time(j.runs[s][i]))
+                    confirm_alone(s, i, stop, rests_on_time);
+    }
+};
+
+// Where the judged run of an accepted submission that took the most CPU time is, if there is one.
+struct RunAt {
+    std::size_t submission;
+    std::size_t case_index;
+};
+std::optional<RunAt> slowest_accepted_run(const ProblemPrograms& programs, const Judgement& j) {
+    std::optional<RunAt> slowest;
+    for (std::size_t s = 0; s < programs.submissions.size(); ++s)
+        if (programs.submissions[s].folder->expected == Verdict::accepted)
+            for (std::size_t i = 0; i < j.runs[s].size(); ++i)
+                if (j.runs[s][i].judged &&
+                    (!slowest || j.runs[s][i].time > j.runs[slowest->submission][slowest->case_index].time))
+                    slowest = RunAt{s, i};
+    return slowest;
+}
+
+double kattis_limit_for(std::chrono::milliseconds slowest, const JudgingFacts& facts) {
+    return std::max(1.0, std::ceil(std::chrono::duration<double>(slowest).count() * facts.kattis_multiplier));
 }
 
 }  // namespace
@@ -211,16 +271,32 @@ Judgement judge(const ProblemPrograms& programs, const std::vector<TestCase>& ca
     // Kattis sets. Kattis, and problemtools, judge the rest at that limit,
     // so those run past it too.
     j.runs.assign(programs.submissions.size(), std::vector<CaseRun>(cases.size()));
+    const SubmissionRuns runs{programs, cases, facts, folders, j};
     const std::chrono::milliseconds margin = seconds_to_ms(facts.time_limit * facts.time_limit_to_tle);
+    const std::chrono::duration<double> fast(facts.time_limit / facts.ac_to_time_limit);
     std::vector<std::size_t> accepted;
     std::vector<std::size_t> others;
     for (std::size_t s = 0; s < programs.submissions.size(); ++s)
         (programs.submissions[s].folder->expected == Verdict::accepted ? accepted : others).push_back(s);
-    run_all(accepted, margin, programs, cases, facts, folders, j);
-    j.kattis_limit = std::max(
-        1.0, std::ceil(std::chrono::duration<double>(slowest_accepted(programs, j)).count() * facts.kattis_multiplier));
+    runs.side_by_side_all(accepted, margin);
+    runs.again_alone(accepted, margin, [&](const CaseRun& run) { return run.on_time || run.time > fast; });
+    // Kattis's limit, where it is not .timelimit, rests on the slowest run, which is warned of.
+    const auto sets_kattis_limit = [&](const CaseRun& run) {
+        return kattis_limit_for(run.time, facts) != facts.time_limit;
+    };
+    for (std::optional<RunAt> at = slowest_accepted_run(programs, j); at; at = slowest_accepted_run(programs, j)) {
+        const CaseRun& slowest = j.runs[at->submission][at->case_index];
+        if (slowest.alone || !sets_kattis_limit(slowest)) break;
+        runs.confirm_alone(at->submission, at->case_index, margin, sets_kattis_limit);
+    }
+    j.kattis_limit = kattis_limit_for(slowest_accepted(programs, j), facts);
     j.overrun = std::max(margin, seconds_to_ms(j.kattis_limit) + std::chrono::milliseconds(1));
-    run_all(others, j.overrun, programs, cases, facts, folders, j);
+
+    runs.side_by_side_all(others, j.overrun);
+    runs.until_overrun_alone(others, j.overrun);
+    // The lowest time at which a rule looks at a run.
+    const std::chrono::duration<double> lowest = std::min(fast, std::chrono::duration<double>(j.kattis_limit));
+    runs.again_alone(others, j.overrun, [&](const CaseRun& run) { return run.on_time || run.time >= lowest; });
     return j;
 }
 
@@ -234,12 +310,8 @@ std::vector<std::string> build_notes(const ProblemPrograms& programs) {
 }
 
 std::chrono::milliseconds slowest_accepted(const ProblemPrograms& programs, const Judgement& j) {
-    std::chrono::milliseconds slowest{0};
-    for (std::size_t s = 0; s < programs.submissions.size(); ++s)
-        if (programs.submissions[s].folder->expected == Verdict::accepted)
-            for (const CaseRun& run : j.runs[s])
-                if (run.judged) slowest = std::max(slowest, run.time);
-    return slowest;
+    const std::optional<RunAt> at = slowest_accepted_run(programs, j);
+    return at ? j.runs[at->submission][at->case_index].time : std::chrono::milliseconds(0);
 }
 
 void validator_failed(const std::string& source, const std::string& input, const ProgramRun& run) {

@@ -57,6 +57,8 @@ struct CaseRun {
     // What its end and its output give, whatever its CPU time: the verdict
     // at any time limit it keeps within.
     Verdict untimed = Verdict::accepted;
+    bool on_time = false;  // whether it is over the time limit for its CPU or wall time (not for a process it left)
+    bool alone = false;    // whether it ran with no other run of the tool's beside it
 };
 
 struct Judgement {
@@ -72,9 +74,12 @@ struct Judgement {
 // inputs that the validator accepts, with an unlimited stack as the judges
 // give, each stopped once past the margin at which a time-limit submission
 // shows its overrun; one that waits past BAPCtools' wall time limit (the
-// margin plus a second, in whole seconds) is over the time limit too. A
-// submission in time_limit_exceeded/ runs last, on the cases in order until
-// one shows its overrun. Throws ToolFault,
+// margin plus a second, in whole seconds) is over the time limit too. Every
+// run whose time a rule may refuse or warn of (over the limit, too close to
+// it) runs again alone, once the runs beside it are over, and that run
+// counts; so does the slowest accepted one while Kattis's limit is not
+// .timelimit. A submission in time_limit_exceeded/ runs last and alone, on
+// the cases in order until one shows its overrun. Throws ToolFault,
 // naming the case, for a validator that fails (its only statuses are the two
 // above) or a program that cannot be started.
 Judgement judge(const ProblemPrograms& programs, const std::vector<TestCase>& cases, const JudgingFacts& facts,

@@ -19,9 +19,8 @@ struct RunLimits {
     // For standard output: past it the run stops. Of standard error, which
     // never stops a run, the first kErrorBytes are kept and the rest dropped.
     std::size_t output_bytes;
-    // Of the program itself, or 0 for none: it is killed once it has used
-    // that, within a few ms, or 20 ms more per thread for one of many. Each
-    // process it starts has only RLIMIT_CPU's, in whole seconds, 1-2 s above.
+    // Of the program and all its processes, or 0 for none: it is killed once
+    // they have used that, within a few ms for one process, 20 ms for many.
     std::chrono::milliseconds cpu_time;
     // Its address space (RLIMIT_AS), or 0 for none: an allocation past it
     // fails, and the program ends as it then does (bad_alloc, a signal, ...).
@@ -42,8 +41,8 @@ struct ProgramRun {
     End end = End::exited;
     int exit_status = 0;  // when it exited
     int signal = 0;       // when a signal ended it
-    // Its user and system CPU time, with that of the processes it waited for
-    // (wait4's), when it ended by itself or at the CPU time limit; else 0.
+    // The user and system CPU time of it and its processes, when it ended by
+    // itself or at a time limit; else 0.
     std::chrono::milliseconds cpu_used{0};
     // From its start to its end, measured by the process that waits for it.
     std::chrono::milliseconds wall_used{0};
