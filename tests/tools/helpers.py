@@ -30,6 +30,16 @@ DATA_SETS = [
 ]
 
 
+# The model in Python, as the judges run it.
+PYTHON_MODEL = """import sys
+t = sys.stdin.read().split()
+a, b = int(t[0]), int(t[1])
+x, y = [int(v) for v in t[2:2 + a]], [int(v) for v in t[2 + a:2 + a + b]]
+low, high = (max(x), min(y)) if max(x) <= min(y) else (max(y), min(x))
+print(high - low - 1 if high - low > 1 else -1)
+"""
+
+
 @dataclass(frozen=True)
 class Run:
     status: int

@@ -38,7 +38,8 @@ from typing import Callable, Optional
 
 import pytest
 
-from helpers import Build, copy_problem, dmoj_or_skip, dmoj_results, expect_dmoj_problem, files_under, needs, outcome
+from helpers import (PYTHON_MODEL, Build, copy_problem, dmoj_or_skip, dmoj_results, expect_dmoj_problem, files_under,
+                     needs, outcome)
 
 pytestmark = needs("clean_data")
 
@@ -53,16 +54,6 @@ def replace(copy: Path, file: str, old: str, new: str) -> None:
 def write(copy: Path, file: str, text: str) -> None:
     (copy / file).parent.mkdir(parents=True, exist_ok=True)
     (copy / file).write_text(text)
-
-
-# The model in Python, as the judges run it.
-PYTHON_MODEL = """import sys
-t = sys.stdin.read().split()
-a, b = int(t[0]), int(t[1])
-x, y = [int(v) for v in t[2:2 + a]], [int(v) for v in t[2 + a:2 + a + b]]
-low, high = (max(x), min(y)) if max(x) <= min(y) else (max(y), min(x))
-print(high - low - 1 if high - low > 1 else -1)
-"""
 
 
 def model_with(copy: Path, on_first_sample: str) -> str:

@@ -8,11 +8,14 @@ immutable file; and as root into a folder of another user's."""
 
 from __future__ import annotations
 
+import json
 import os
 import re
+import select
 import signal
 import stat
 import subprocess
+import threading
 import time
 from pathlib import Path
 
@@ -241,24 +244,35 @@ def test_tex_limits(build: Build, work: Path, fixture: str, file: str) -> None:
     assert not out.exists(), "make_problem wrote its output"
 
 
-def parent(pid: str) -> str:
-    """The parent of process PID, or "" once it has ended."""
-    try:
-        return Path(f"/proc/{pid}/stat").read_text().rpartition(")")[2].split()[1]
-    except (OSError, IndexError):
-        return ""
+def reader_opens(fifo: Path, tool: subprocess.Popen, within: float) -> int:
+    """The test's end of FIFO, once a program has opened it for reading;
+    held open, it lets every later reader go on at once. Fails if TOOL ends
+    first, or after WITHIN seconds."""
+    opened: list[int] = []
+    done, done_write = os.pipe()
 
-
-def running(program: str, tool: int) -> bool:
-    """Whether TOOL runs a program whose argv[0] ends with PROGRAM (through its supervisor)."""
-    for entry in Path("/proc").iterdir():
+    def opener() -> None:
         try:
-            argv0 = (entry / "cmdline").read_bytes().split(b"\0")[0]
-        except OSError:
-            continue
-        if argv0.endswith(program.encode()) and parent(parent(entry.name)) == str(tool):
-            return True
-    return False
+            opened.append(os.open(fifo, os.O_WRONLY))  # returns once a reader opens it
+        finally:
+            os.close(done_write)
+    thread = threading.Thread(target=opener)
+    thread.start()
+    ended = os.pidfd_open(tool.pid)
+    try:
+        ready, _, _ = select.select([done, ended], [], [], within)
+        if done not in ready:
+            os.close(os.open(fifo, os.O_RDONLY | os.O_NONBLOCK))  # the opener's open returns
+    finally:
+        thread.join()
+        os.close(done)
+        os.close(ended)
+    if done in ready and opened:
+        return opened[0]
+    for fd in opened:
+        os.close(fd)
+    why = "make_problem ended" if ended in ready else f"{within:g} s passed"
+    pytest.fail(f"{why} before a program opened {fifo} for reading")
 
 
 @pytest.mark.ctest("problem.stopped_job")
@@ -267,25 +281,37 @@ def test_stopped_job(build: Build, work: Path, stop: signal.Signals) -> None:
     """make_problem stopped as a job (Ctrl-Z, or SIGSTOP to its process
     group) for longer than BAPCtools' wall time limit of 2 s, while an
     accepted submission that sleeps 0.8 s runs, and then resumed, does not
-    blame the submission for the time it was stopped."""
+    blame the submission for the time it was stopped. The submission's
+    first run holds on two FIFOs of the test's, however slow the machine:
+    it opens one for reading once it has started, and then the other, which
+    the test opens only once it has sent the stop, so that the stop comes
+    before the sleep; later runs find both held open and go straight on."""
     copy = copy_problem(build, work / "problem")
+    started, stopped = work / "started", work / "stopped"
+    os.mkfifo(started)
+    os.mkfifo(stopped)
     model = (copy / "submissions/accepted/model.cpp").read_text()
     assert "int main() {" in model, "the model changed; update this test"
-    (copy / "submissions/accepted/paused_sleeper.cpp").write_text("#include <chrono>\n#include <thread>\n" + model.replace(
-        "int main() {", "int main() {\n    std::this_thread::sleep_for(std::chrono::milliseconds(800));", 1))
+    (copy / "submissions/accepted/paused_sleeper.cpp").write_text(
+        "#include <fcntl.h>\n#include <unistd.h>\n#include <chrono>\n#include <thread>\n" + model.replace(
+            "int main() {", "int main() {\n"
+            f"    close(open({json.dumps(str(started))}, O_RDONLY));\n"
+            f"    close(open({json.dumps(str(stopped))}, O_RDONLY));\n"
+            "    std::this_thread::sleep_for(std::chrono::milliseconds(800));", 1))
     tool = subprocess.Popen([str(build.tools["make_problem"]), "--problem", str(copy), str(build.data),
                              str(work / "out")], env=build.env(), stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
                             stderr=subprocess.PIPE, text=True, errors="backslashreplace", process_group=0)
+    held = []
     try:
-        deadline = time.monotonic() + 120
-        while not running("/submissions/accepted/paused_sleeper", tool.pid):
-            assert tool.poll() is None and time.monotonic() < deadline, "the sleeping submission never ran"
-            time.sleep(0.01)
+        held.append(reader_opens(started, tool, 120))
         os.killpg(tool.pid, stop)
-        time.sleep(3)
+        held.append(reader_opens(stopped, tool, 120))  # at once: the submission waits in its open
+        time.sleep(3)  # how long it stays stopped
         os.killpg(tool.pid, signal.SIGCONT)
         out, err = tool.communicate(timeout=300)
     finally:
+        for fd in held:
+            os.close(fd)
         tool.kill()
         tool.wait()
     expect(Run(tool.returncode, out, err), 0, "wrote legacy/between/")

@@ -185,7 +185,8 @@ def test_package(build: Build, set_name: str) -> None:
     data_set = build.data_set(set_name)
     out = data_set.package
     assert (data_set.folder / ".1.in").is_file(), f"{data_set.folder} holds no data set"
-    shutil.rmtree(out, ignore_errors=True)
+    shutil.rmtree(out.parent, ignore_errors=True)
+    out.parent.mkdir(parents=True)
     expect(build.make_problem(data_set.folder, out), 0,
            "wrote legacy/between/ with between.zip (DOMjudge) and between.kpp (Kattis)",
            "2025-09/between/ with between.zip", "dmoj/between/ with between.zip (DMOJ)",

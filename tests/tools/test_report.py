@@ -9,9 +9,8 @@ from pathlib import Path
 
 import pytest
 
-from helpers import DATA_SETS, Build, Run, copy_data, copy_problem, needs, outcome
+from helpers import DATA_SETS, PYTHON_MODEL, Build, Run, copy_data, copy_problem, needs, outcome
 from readme_report import readme_report
-from test_edited_copy import PYTHON_MODEL
 
 
 def solutions(build: Build) -> list[str]:

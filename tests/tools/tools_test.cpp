@@ -4,8 +4,11 @@
 // where the scratch folder goes.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/statvfs.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -409,17 +412,23 @@ TEST(OutputDate, CountsSecondsSince1970) {
 }
 
 // Starts a child in a session of its own, out of the process group's reach,
-// and prints its pid once it is there.
+// and prints its pid once it is there: the pid that the child prints after
+// setsid, read to the end of the pipe, which comes as the child lets it go.
 constexpr const char* kEscape =
-    "setsid sleep 60 </dev/null >/dev/null 2>&1 & "
-    "until [ \"$(cut -d' ' -f6 /proc/$!/stat)\" = $! ]; do sleep 0.01; done; echo $!";
+    "escaped=$(setsid sh -c 'echo $$; exec sleep 60 </dev/null >/dev/null 2>&1' &) && echo $escaped";
 
-// Whether `pid` still runs, within `wait`; if so, it is killed.
+// Whether `pid` still runs after `wait`, as its pidfd tells the moment it
+// ends (a zombie has ended); if so, it is killed.
 bool outlives(pid_t pid, std::chrono::milliseconds wait) {
-    const auto until = std::chrono::steady_clock::now() + wait;
-    while (kill(pid, 0) == 0 && std::chrono::steady_clock::now() < until)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    return kill(pid, SIGKILL) == 0;
+    const auto pidfd = static_cast<int>(syscall(SYS_pidfd_open, pid, 0));
+    if (pidfd == -1) return false;  // no such process
+    pollfd ended{pidfd, POLLIN, 0};
+    int ready = 0;
+    while ((ready = poll(&ended, 1, static_cast<int>(wait.count()))) == -1 && errno == EINTR) {}
+    const bool runs = ready == 0;
+    if (runs) kill(pid, SIGKILL);
+    close(pidfd);
+    return runs;
 }
 
 TEST(RunProgram, GetsNoDescriptorOfTheToolsAndLeavesNothingRunning) {
@@ -436,26 +445,39 @@ TEST(RunProgram, GetsNoDescriptorOfTheToolsAndLeavesNothingRunning) {
     EXPECT_FALSE(outlives(std::stoi(escaped.out), std::chrono::milliseconds(0)));
 }
 
-// A tool killed with SIGKILL mid-run takes its program and all it started along.
+// A tool killed with SIGKILL mid-run takes its program and all it started
+// along. The program writes the pids in its own folder, then opens a FIFO of
+// the test's for reading, which holds it until the test opens the other end:
+// from then on, the test knows that both run and that the file is whole.
 TEST(RunProgram, NothingOutlivesAKilledTool) {
-    const std::string pids = (std::filesystem::temp_directory_path() / ("run-" + std::to_string(getpid()))).string();
+    std::string folder = (std::filesystem::temp_directory_path() / "outlives-XXXXXX").string();
+    ASSERT_NE(mkdtemp(folder.data()), nullptr) << std::strerror(errno);
+    const std::string fifo = folder + "/started";
+    ASSERT_EQ(mkfifo(fifo.c_str(), S_IRUSR | S_IWUSR), 0) << std::strerror(errno);
     const pid_t tool = fork();
     ASSERT_NE(tool, -1);
     if (tool == 0) {
-        shell(std::string(kEscape) + " >" + pids + ".part; echo $$ >>" + pids + ".part; mv " + pids + ".part " + pids +
-              "; sleep 60");
+        shell(std::string(kEscape) + " >pids && echo $$ >>pids && exec 3<started && sleep 60", kShellLimits, folder);
         _exit(0);
     }
-    bool ended = false;  // before it wrote the pids: reaped, and not to be killed
-    while (!std::filesystem::exists(pids) && !(ended = waitpid(tool, nullptr, WNOHANG) == tool))
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    if (!ended) kill(tool, SIGKILL);
-    if (!ended) waitpid(tool, nullptr, 0);
-    std::ifstream file(pids);
+    // A tool that ends first lets the test's open return: it is waited for,
+    // though not reaped, so that its pid is not reused before the kill.
+    std::thread ended([&] {
+        siginfo_t info{};
+        waitid(P_PID, static_cast<id_t>(tool), &info, WEXITED | WNOWAIT);
+        close(open(fifo.c_str(), O_RDONLY | O_NONBLOCK));
+    });
+    const int held = open(fifo.c_str(), O_WRONLY);
+    kill(tool, SIGKILL);
+    ended.join();
+    waitpid(tool, nullptr, 0);
+    std::ifstream file(folder + "/pids");
     pid_t escaped = 0;
     pid_t program = 0;
-    ASSERT_TRUE(file >> escaped >> program) << "the program did not start";
-    std::filesystem::remove(pids);
+    const bool started = static_cast<bool>(file >> escaped >> program);
+    if (held != -1) close(held);
+    std::filesystem::remove_all(folder);
+    ASSERT_TRUE(started) << "the program did not start";
     EXPECT_FALSE(outlives(program, std::chrono::seconds(5)));
     EXPECT_FALSE(outlives(escaped, std::chrono::seconds(5)));
 }
@@ -476,7 +498,7 @@ bool any_process_runs(const std::string& cmdline) {
 // A judged program, run in "run/" of a folder of the test's own beside a
 // file of the setter's, reaches nothing outside its own run.
 TEST(RunProgram, KeepsAJudgedProgramIn) {
-    const std::string lacks = containment_lacks();
+    const std::string lacks = containment_warning();
     if (!lacks.empty()) GTEST_SKIP() << "this machine gives " << lacks;
     std::string base = (std::filesystem::temp_directory_path() / "kept_in-XXXXXX").string();
     ASSERT_NE(mkdtemp(base.data()), nullptr) << std::strerror(errno);

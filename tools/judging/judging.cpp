@@ -304,8 +304,8 @@ std::vector<std::string> build_notes(const ProblemPrograms& programs) {
     std::vector<std::string> notes;
     if (!programs.compiler_warning.empty()) notes.push_back("warning: " + programs.compiler_warning);
     if (!programs.python.empty()) notes.push_back("the Python submissions run with " + programs.python);
-    const std::string lacks = containment_lacks();
-    if (!lacks.empty()) notes.push_back("warning: the judged programs run with " + lacks);
+    const std::string kept_in = containment_warning();
+    if (!kept_in.empty()) notes.push_back("warning: the judged programs run with " + kept_in);
     return notes;
 }
 
