@@ -1138,7 +1138,7 @@ TEST(KattisWarnings, GiveBothLimitsAndTheFactorsKey) {
         ProblemFolder package{"p", {{"problem.yaml", row.yaml}}, {}};
         if (row.time_limit_file != nullptr) package.files.push_back({".timelimit", row.time_limit_file});
         const ProblemPrograms programs{
-            {}, {{{"model", "submissions/accepted/model.cpp", "", {}}, &kSubmissionFolders[0]}}, "", ""};
+            {}, {{{"model", "submissions/accepted/model.cpp", "", {}}, kSubmissionFolders.data()}}, "", ""};
         Judgement j;
         CaseRun run;
         run.judged = true;
