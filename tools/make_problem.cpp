@@ -28,6 +28,7 @@
 #include "common/command_line.h"
 #include "common/exit_status.h"
 #include "common/file_io.h"
+#include "common/tool_main.h"
 #include "input/data_set.h"
 #include "input/problem_facts.h"
 #include "input/problem_folder.h"
@@ -180,19 +181,8 @@ int make_problem(const std::string& problem_dir, const std::string& data_dir, co
 }  // namespace
 
 int main(int argc, char** argv) {
-    report_file_size_overruns();
-    ToolArgs args;
-    int status = kStatusDone;
-    if (!parse_args(argc, argv, command_line(), args, status)) return status;
-    try {
-        return make_problem(args.problem, args.operands[0], args.operands[1]);
-    } catch (const DataFault& e) {
-        say(e.what());
-        say("no package written");
-        return kStatusDataFault;
-    } catch (const std::exception& e) {
-        say(fault_message(e));
-        say("no package written");
-        return kStatusToolFault;
-    }
+    return tool_main(
+        argc, argv, command_line(),
+        [](const ToolArgs& args) { return make_problem(args.problem, args.operands[0], args.operands[1]); },
+        "no package written");
 }
