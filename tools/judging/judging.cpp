@@ -194,7 +194,8 @@ struct SubmissionRuns {
             if (programs.submissions[s].folder->expected == Verdict::time_limit)
                 for (std::size_t i = 0; i < cases.size(); ++i) {
                     if (!j.rejections[i].empty()) continue;
-                    run(s, i, stop, true);
+                    // Over by wall time alone, it may have been held up: once more, as below.
+                    confirm_alone(s, i, stop, [](const CaseRun& done) { return done.on_time; });
                     if (j.runs[s][i].past_margin) break;
                 }
     }
