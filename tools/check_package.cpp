@@ -20,6 +20,7 @@
 #include "common/command_line.h"
 #include "common/exit_status.h"
 #include "common/file_io.h"
+#include "common/tool_main.h"
 #include "input/problem_facts.h"
 #include "input/problem_folder.h"
 #include "judging/folder_rules.h"
@@ -36,7 +37,8 @@ ToolCommandLine command_line() {
             {{"PACKAGE_DIR", "the package's folder, such as package/legacy/between of make_problem's output"}},
             false,
             {"sound", "not sound (each fault named)",
-             "it could not be checked: a program that does not compile or fails, a command line it cannot take"}};
+             "it could not be checked: a program that does not compile or fails, a command line it cannot take (a "
+             "path to nothing among them)"}};
 }
 
 void say(const std::string& line) {
@@ -90,14 +92,5 @@ int check(const std::string& dir) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    report_file_size_overruns();
-    ToolArgs args;
-    int status = kStatusDone;
-    if (!parse_args(argc, argv, command_line(), args, status)) return status;
-    try {
-        return check(args.operands[0]);
-    } catch (const std::exception& e) {
-        say(fault_message(e));
-        return kStatusToolFault;
-    }
+    return tool_main(argc, argv, command_line(), [](const ToolArgs& args) { return check(args.operands[0]); });
 }

@@ -22,6 +22,7 @@
 #include "common/command_line.h"
 #include "common/exit_status.h"
 #include "common/file_io.h"
+#include "common/tool_main.h"
 #include "input/data_set.h"
 #include "input/problem_facts.h"
 #include "input/problem_folder.h"
@@ -39,7 +40,8 @@ ToolCommandLine command_line() {
             true,
             {"every accepted submission passes every case",
              "the data is wrong: a file missing or malformed, an invalid input, an answer an accepted one disputes",
-             "anything else: a program that does not compile or cannot run, a command line it cannot take"}};
+             "anything else: a program that does not compile or cannot run, a command line it cannot take (a path to "
+             "nothing among them)"}};
 }
 
 void say(const std::string& line) {
@@ -121,21 +123,11 @@ int report(const std::string& problem_dir, const std::string& dir) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    report_file_size_overruns();
-    ToolArgs args;
-    int status = kStatusDone;
-    if (!parse_args(argc, argv, command_line(), args, status)) return status;
-    try {
+    return tool_main(argc, argv, command_line(), [](const ToolArgs& args) {
         const int reported = report(args.problem, args.operands[0]);
         // A report that never reached its file (a full disk) is no report.
         if (std::fflush(stdout) != 0 || std::ferror(stdout) != 0)
             throw ToolFault(with_cause("cannot write the report to standard output", errno));
         return reported;
-    } catch (const DataFault& e) {
-        say(e.what());
-        return kStatusDataFault;
-    } catch (const std::exception& e) {
-        say(fault_message(e));
-        return kStatusToolFault;
-    }
+    });
 }

@@ -15,6 +15,8 @@
 // programs or the PDF, a command line it cannot take. Every message goes to
 // standard error, and only --help's text to standard output. Unless the
 // status is 0, OUT_DIR is as it was.
+#include <fcntl.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <exception>
@@ -26,6 +28,7 @@
 #include "common/command_line.h"
 #include "common/exit_status.h"
 #include "common/file_io.h"
+#include "common/tool_main.h"
 #include "input/data_set.h"
 #include "input/problem_facts.h"
 #include "input/problem_folder.h"
@@ -45,10 +48,13 @@ ToolCommandLine command_line() {
     return {"make_problem",
             "Makes the problem's packages for the judges from the cases that gen wrote into DATA_DIR.",
             {{"DATA_DIR", "the folder that gen wrote its 32 files into (.1.in, .1.out, ... .16.out)"},
-             {"OUT_DIR", "where the packages go: a new or empty folder, or an earlier output, replaced whole"}},
+             {"OUT_DIR",
+              "where the packages go: a new or empty folder (any missing folder above it made, as cmake -B "
+              "does), or an earlier output, replaced whole"}},
             true,
             {"done: the packages are in OUT_DIR", "the data or the problem is not sound (each fault named)",
-             "anything else: OUT_DIR in the way, a program that does not compile, a command line it cannot take"}};
+             "anything else: OUT_DIR in the way, a program that does not compile, a command line it cannot take "
+             "(a path to nothing among them)"}};
 }
 
 void say(const std::string& line) {
@@ -97,6 +103,20 @@ std::vector<TestCase> judged_order(const std::vector<TestCase>& samples, const s
     return cases;
 }
 
+// The published set whose packages an earlier output in `out_dir` holds, or
+// empty: so that a run with the other set says that it replaces them.
+std::string earlier_set(const std::string& out_dir) {
+    std::vector<DataCase> cases;
+    for (int k = 1; k <= kCases; ++k) {
+        const SmallFile in = read_small_file(AT_FDCWD, out_dir + "/" + legacy_case_file(k, ".in"), kDataFileCap);
+        const SmallFile answer = read_small_file(AT_FDCWD, out_dir + "/" + legacy_case_file(k, ".ans"), kDataFileCap);
+        if (!in.fault.empty() || !answer.fault.empty()) return "";
+        cases.push_back({k, "." + std::to_string(k) + ".in", "." + std::to_string(k) + ".out", in.bytes,
+                         answer_number(answer.bytes), "", ""});
+    }
+    return published_set_of(cases);
+}
+
 std::string beside(std::size_t hand_made) {
     if (hand_made == 0) return "";
     return ", and " + std::to_string(hand_made) + " hand-made secret case" + (hand_made == 1 ? "" : "s") + " beside it";
@@ -121,6 +141,7 @@ int make_problem(const std::string& problem_dir, const std::string& data_dir, co
     const JudgingFacts limits = judging_facts(facts);
     refuse_generated_parts(problem);
     StagedOutput place(out_dir, {data_dir, problem_dir});
+    const std::string replaced = earlier_set(place.target());
 
     std::vector<std::string> faults;
     const std::vector<TestCase> samples = cases_in(problem, kSampleFolder, faults);
@@ -150,6 +171,9 @@ int make_problem(const std::string& problem_dir, const std::string& data_dir, co
     const std::string warning = place.commit();
     say("wrote " + package_summary(!statement.pdf.empty()) + " into " + place.target() + ", from " + data.set +
         beside(hand_made.size()));
+    if (!replaced.empty() && replaced != data.set)
+        say("warning: " + place.target() + " held the packages of " + replaced + ", which those of " + data.set +
+            " now replace");
     if (!warning.empty()) say("warning: " + warning);  // the new output is in place all the same
     return kStatusDone;
 }
@@ -157,19 +181,8 @@ int make_problem(const std::string& problem_dir, const std::string& data_dir, co
 }  // namespace
 
 int main(int argc, char** argv) {
-    report_file_size_overruns();
-    ToolArgs args;
-    int status = kStatusDone;
-    if (!parse_args(argc, argv, command_line(), args, status)) return status;
-    try {
-        return make_problem(args.problem, args.operands[0], args.operands[1]);
-    } catch (const DataFault& e) {
-        say(e.what());
-        say("no package written");
-        return kStatusDataFault;
-    } catch (const std::exception& e) {
-        say(fault_message(e));
-        say("no package written");
-        return kStatusToolFault;
-    }
+    return tool_main(
+        argc, argv, command_line(),
+        [](const ToolArgs& args) { return make_problem(args.problem, args.operands[0], args.operands[1]); },
+        "no package written");
 }

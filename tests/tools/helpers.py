@@ -12,7 +12,7 @@ import shutil
 import subprocess
 from dataclasses import dataclass
 from pathlib import Path
-from typing import Mapping, Sequence, Union
+from typing import Mapping, Optional, Sequence, Union
 
 import pytest
 
@@ -28,6 +28,16 @@ DATA_SETS = [
     pytest.param(THIS_BUILD, marks=needs("clean_data"), id=THIS_BUILD),
     pytest.param(WINDOWS, marks=needs("windows_data"), id=WINDOWS),
 ]
+
+
+# The model in Python, as the judges run it.
+PYTHON_MODEL = """import sys
+t = sys.stdin.read().split()
+a, b = int(t[0]), int(t[1])
+x, y = [int(v) for v in t[2:2 + a]], [int(v) for v in t[2 + a:2 + a + b]]
+low, high = (max(x), min(y)) if max(x) <= min(y) else (max(y), min(x))
+print(high - low - 1 if high - low > 1 else -1)
+"""
 
 
 @dataclass(frozen=True)
@@ -248,18 +258,30 @@ def expect_dmoj_problem(package: Path, dmoj: Path, languages: Mapping[str, str] 
             f"{test['source']}: whether it takes a run accepted on every case, and one failing first at (case, code)"
 
 
-def dmoj_or_skip(build: Build) -> Path:
-    """dmoj.sh, which runs DMOJ's judge built from DMOJ_GIT: DMOJ_SH, else
-    ../shared/tools/dmoj.sh beside this checkout. Else the test is skipped,
-    saying why."""
-    if not os.environ.get("DMOJ_GIT"):
-        pytest.skip("DMOJ_GIT is not set: set it to a git dir of DMOJ/judge-server to judge the problem "
-                    "with DMOJ's own judge (dmoj.sh)")
-    runner = Path(os.environ.get("DMOJ_SH") or build.problem.parent.parent / "shared/tools/dmoj.sh")
+def dmoj_runner(env: Mapping[str, str], beside: Path, root: bool) -> tuple[Optional[Path], str]:
+    """The runner of DMOJ's own judge, which this repository does not hold:
+    the script that DMOJ_SH names, else BESIDE; or, in place of it, why the
+    tests that need it are skipped, saying what a user must do."""
+    runner = Path(env["DMOJ_SH"]) if env.get("DMOJ_SH") else beside
     if not runner.is_file():
-        pytest.skip(f"no dmoj.sh at {runner}: set DMOJ_SH to DMOJ's runner")
-    if os.geteuid() != 0:
-        pytest.skip("dmoj.sh runs the judged programs as the user nobody, which takes root")
+        where = f"DMOJ_SH names {runner}, which is no file" if env.get("DMOJ_SH") else f"there is none at {runner}"
+        return None, ("DMOJ's own judge is not run: it needs a runner script that this repository does not hold, "
+                      "which takes a DMOJ problem's folder and runs its init.yml self-tests in DMOJ's judge, and "
+                      f"{where}. Set DMOJ_SH to one, or check by hand: unzip dmoj/between.zip of make_problem's "
+                      "output into a judge's problem storage and run dmoj-cli test between")
+    if not env.get("DMOJ_GIT"):
+        return None, (f"DMOJ_GIT is not set: {runner} builds DMOJ's judge from a git dir of DMOJ/judge-server "
+                      "that DMOJ_GIT names (git clone --bare https://github.com/DMOJ/judge-server makes one)")
+    if not root:
+        return None, f"{runner} runs the judged programs as the user nobody, which takes root"
+    return runner, ""
+
+
+def dmoj_or_skip(build: Build) -> Path:
+    """The runner of DMOJ's judge (dmoj_runner), or the test is skipped, saying why."""
+    runner, why = dmoj_runner(os.environ, build.problem.parent.parent / "shared/tools/dmoj.sh", os.geteuid() == 0)
+    if runner is None:
+        pytest.skip(why)
     return runner
 
 

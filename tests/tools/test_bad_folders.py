@@ -99,14 +99,9 @@ def empty(d: Path, build: Build) -> tuple[str, ...]:
     return (NOT_GENS + "it is empty; give the folder that gen wrote them into",)
 
 
-def no_folder(d: Path, build: Build) -> tuple[str, ...]:
-    shutil.rmtree(d)
-    return ("no_folder: not a folder",)
-
-
 DAMAGES: dict[str, Damage] = {damage.__name__: damage for damage in (
     missing_files, changed_answer, invalid_input, fifo, regular_but_empty, oversized, form_feeds, mixed_line_ends,
-    no_folder, mixed_sets, package_cases, problem_folder, empty)}
+    mixed_sets, package_cases, problem_folder, empty)}
 ROWS = [pytest.param(name, marks=needs("windows_data")) if name == "mixed_sets" else name for name in DAMAGES]
 
 

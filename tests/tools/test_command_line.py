@@ -1,13 +1,14 @@
 """The tools' command lines: --help prints the usage, what the tool does, each
 option and the exit statuses on standard output with status 0; an unknown
 option or a wrong number of operands gives the usage on standard error and
-status 2, never the data's 1; --problem may stand anywhere on the line, and
+status 2, never the data's 1, as does a path to nothing, named; --problem may stand anywhere on the line, and
 "--" ends the options. What goes to standard output and does not get there
 (a full disk) is status 2, named, never a silent 0."""
 
 from __future__ import annotations
 
 import os
+import re
 import subprocess
 from dataclasses import dataclass
 from pathlib import Path
@@ -57,7 +58,13 @@ LINES: dict[str, Line] = {
     "problem_without_folder": refused("data_report", ("{data}", "--problem"), "--problem needs the problem's folder"),
     "problem_twice": refused("data_report", ("--problem", "{copy}", "{data}", "--problem", "{copy}"),
                              "--problem is given twice"),
-    "operand_after_double_dash": Line("data_report", ("--", "-data"), 1, ("-data: not a folder",)),
+    "operand_after_double_dash": Line("data_report", ("--", "-data"), 2, ("-data: no such folder",)),
+    # A path to nothing is a slip of the command line, for every tool: never the data's status 1.
+    "missing_data_dir": Line("make_problem", ("{missing}", "{out}"), 2,
+                             ("make_problem: {missing}: no such folder", "no package written")),
+    "missing_data_under_a_file": Line("data_report", ("{data}/.1.in/deeper",), 2,
+                                      ("data_report: {data}/.1.in/deeper: no such folder",)),
+    "missing_package": Line("check_package", ("{missing}",), 2, ("check_package: {missing}: no such folder",)),
     "no_operand": refused("data_report", (), "0 operands given, but it takes DIR"),
     "one_operand_of_two": refused("make_problem", ("{data}",), "1 operand given, but it takes DATA_DIR OUT_DIR"),
     "extra_operand": refused("check_package", ("{data}", "{out}"), "2 operands given, but it takes PACKAGE_DIR"),
@@ -110,3 +117,21 @@ def test_full_stdout(build: Build, name: str) -> None:
                               stdin=subprocess.DEVNULL, stdout=full, stderr=subprocess.PIPE, text=True, check=False)
     assert (done.returncode, f"{tool}: cannot write {what} to standard output: No space left on device" in
             done.stderr) == (2, True), done.stderr
+
+
+@pytest.mark.ctest("problem.streams_as_documented")
+@needs("clean_data")
+def test_streams_as_documented(build: Build, work: Path) -> None:
+    """data_report's report goes to standard output and its messages to
+    standard error, and every page that says where messages go says so."""
+    copy = copy_problem(build, work / "copy")
+    (copy / "NOTES.md").write_text("notes\n")  # a file with no place, warned of
+    run = build.data_report("--problem", copy, build.data)
+    assert (run.status, run.out.splitlines()[:1], "warning: " in run.out) == (0, ["model: passes every case"], False)
+    assert f"data_report: warning: {copy}/NOTES.md" in run.err, run.err
+    pages = [build.problem.parent / page for page in ("README.md", "docs/setters.md")]
+    saying = {page.name: [paragraph for paragraph in re.split(r"\n\s*\n", page.read_text())
+                          if "Every message goes to standard error" in paragraph] for page in pages}
+    assert {page: len(paragraphs) for page, paragraphs in saying.items()} == {page.name: 1 for page in pages}
+    assert {page: ["`--help`" in p and "`data_report`'s report" in " ".join(p.split()) for p in paragraphs]
+            for page, paragraphs in saying.items()} == {page.name: [True] for page in pages}

@@ -11,9 +11,11 @@ test's own; where those cannot be had they are skipped."""
 
 from __future__ import annotations
 
+import ctypes
 import fcntl
 import json
 import os
+import shutil
 import signal
 import subprocess
 import sys
@@ -358,10 +360,27 @@ def listed(out: Path) -> dict[str, str]:
     return {name: digest for digest, _, name in (line.partition("  ") for line in lines)}
 
 
+def containment_lacks() -> str:
+    """What this machine lacks of what the tools keep a judged program in
+    with, as the tools find it out, or empty."""
+    lacks = []
+    unshare = shutil.which("unshare")
+    if not unshare or subprocess.run([unshare, "--user", "--map-root-user", "--pid", "--fork", "true"],
+                                     capture_output=True, check=False).returncode != 0:
+        lacks.append("no user and PID namespaces (or no unshare, from util-linux, to try them with)")
+    landlock_create_ruleset, version = 444, 1  # the same number on every architecture
+    if ctypes.CDLL(None, use_errno=True).syscall(landlock_create_ruleset, None, 0, version) <= 0:
+        lacks.append("no Landlock")
+    return ", ".join(lacks)
+
+
 @pytest.mark.ctest("problem.contained")
 @pytest.mark.parametrize("name", ROWS)
 def test_contained(build: Build, work: Path, name: str) -> None:
     row = ROWS[name]
+    lacks = containment_lacks()
+    if lacks:
+        pytest.skip(f"the tools cannot keep a judged program in here: this machine has {lacks}")
     marker = f"PLANTED-{uuid.uuid4().hex}.txt"
     copy = copy_problem(build, work / "problem")
     data = copy_data(build.data, work / "data")

@@ -38,7 +38,8 @@ from typing import Callable, Optional
 
 import pytest
 
-from helpers import Build, copy_problem, dmoj_or_skip, dmoj_results, expect_dmoj_problem, files_under, needs, outcome
+from helpers import (PYTHON_MODEL, Build, copy_problem, dmoj_or_skip, dmoj_results, expect_dmoj_problem, files_under,
+                     needs, outcome)
 
 pytestmark = needs("clean_data")
 
@@ -53,16 +54,6 @@ def replace(copy: Path, file: str, old: str, new: str) -> None:
 def write(copy: Path, file: str, text: str) -> None:
     (copy / file).parent.mkdir(parents=True, exist_ok=True)
     (copy / file).write_text(text)
-
-
-# The model in Python, as the judges run it.
-PYTHON_MODEL = """import sys
-t = sys.stdin.read().split()
-a, b = int(t[0]), int(t[1])
-x, y = [int(v) for v in t[2:2 + a]], [int(v) for v in t[2 + a:2 + a + b]]
-low, high = (max(x), min(y)) if max(x) <= min(y) else (max(y), min(x))
-print(high - low - 1 if high - low > 1 else -1)
-"""
 
 
 def model_with(copy: Path, on_first_sample: str) -> str:
@@ -376,14 +367,17 @@ EDITS = {
                                   'but problem.yaml names the problem "Between the Groups"',), report_too=False),
     # Only make_problem and check_package try the validator on invalid inputs.
     "validator_accepts_all": Edit(edit("input_validators/validate.cpp", "int main() {", "int main() {\n    return 42;"),
-                                  1, ("input_validators/validate.cpp accepts {copy}/data/invalid_input/size_zero.in, ",
+                                  1, ("make_problem: input_validators/validate.cpp accepts every one of the ",
+                                      " inputs that no valid input can be, and must reject each:\n",
+                                      "input_validators/validate.cpp accepts {copy}/data/invalid_input/size_zero.in, ",
                                       "accepts {copy}/data/sample/1.in with a leading zero, "),
                                   report_too=False),
     "valid_invalid_input": Edit(lambda copy, build: write(copy, "data/invalid_input/valid.in", "1 1\n1\n2\n"),
                                 1, ("accepts {copy}/data/invalid_input/valid.in, which no valid input can be",),
                                 report_too=False),
-    "new_limits": Edit(new_limits, 0, ("wrote legacy/between/", "Kattis sets the time limit itself",
-                                       "not .timelimit's 2 s"), then=expect_new_limits, pdf_passes=1),
+    "new_limits": Edit(new_limits, 0, ("wrote legacy/between/", "Kattis sets the time limit itself, at 1 s: ",
+                                       "not .timelimit's 2 s", "(problem.yaml's limits.time_multiplier sets the "
+                                       "factor 5)"), then=expect_new_limits, pdf_passes=1),
     "chatty_submission": Edit(chatty_submission, 1, (
         "submissions/wrong_answer/chatty.cpp gets run-time error on ", "more than the output limit"),
         report_too=False),

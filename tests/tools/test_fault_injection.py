@@ -11,6 +11,7 @@ from __future__ import annotations
 
 import re
 import shutil
+import signal
 from concurrent.futures import ThreadPoolExecutor
 from pathlib import Path
 from typing import Optional
@@ -62,8 +63,9 @@ def test_fault_injection(build: Build, work: Path) -> None:
     strace = program_or_skip("strace")
 
     # The old output comes from the problem's folder, the new one from a copy
-    # with another statement, so that the two can be told apart.
-    old, new = work / "old", work / "new"
+    # with another statement, so that the two can be told apart; made at once,
+    # each in a parent of its own, as runs in one parent take turns.
+    old, new = work / "old/out", work / "new/out"
     changed = copy_problem(build, work / "changed")
     with open(changed / "problem_statement/problem.en.tex", "a") as statement:
         statement.write("% edited\n")
@@ -110,8 +112,8 @@ def test_fault_injection(build: Build, work: Path) -> None:
         shutil.copytree(old, out, symlinks=True)
         run = build.run(strace, "-o", "/dev/null", f"-etrace={call}", f"-einject={call}:{fault}:when={count}",
                         build.tools["make_problem"], *new_run, out)
-        if status is None:
-            assert run.status != 0, f"{name}: make_problem was not killed"
+        if status is None:  # strace ends as its tracee did, here by the SIGKILL injected
+            assert run.status == -signal.SIGKILL, f"{name}: make_problem was not killed (status {run.status}): {run.err}"
         else:
             expect(run, status, *says)
         whole = "old" if after is old_tree else "new"

@@ -9,12 +9,15 @@ immutable file; and as root into a folder of another user's."""
 from __future__ import annotations
 
 import fcntl
+import json
 import os
 import re
+import select
 import shutil
 import signal
 import stat
 import subprocess
+import threading
 import time
 from pathlib import Path
 
@@ -277,24 +280,35 @@ def test_tex_limits(build: Build, work: Path, fixture: str, file: str) -> None:
     assert not out.exists(), "make_problem wrote its output"
 
 
-def parent(pid: str) -> str:
-    """The parent of process PID, or "" once it has ended."""
-    try:
-        return Path(f"/proc/{pid}/stat").read_text().rpartition(")")[2].split()[1]
-    except (OSError, IndexError):
-        return ""
+def reader_opens(fifo: Path, tool: subprocess.Popen, within: float) -> int:
+    """The test's end of FIFO, once a program has opened it for reading;
+    held open, it lets every later reader go on at once. Fails if TOOL ends
+    first, or after WITHIN seconds."""
+    opened: list[int] = []
+    done, done_write = os.pipe()
 
-
-def running(program: str, tool: int) -> bool:
-    """Whether TOOL runs a program whose argv[0] ends with PROGRAM (through its supervisor)."""
-    for entry in Path("/proc").iterdir():
+    def opener() -> None:
         try:
-            argv0 = (entry / "cmdline").read_bytes().split(b"\0")[0]
-        except OSError:
-            continue
-        if argv0.endswith(program.encode()) and parent(parent(entry.name)) == str(tool):
-            return True
-    return False
+            opened.append(os.open(fifo, os.O_WRONLY))  # returns once a reader opens it
+        finally:
+            os.close(done_write)
+    thread = threading.Thread(target=opener)
+    thread.start()
+    ended = os.pidfd_open(tool.pid)
+    try:
+        ready, _, _ = select.select([done, ended], [], [], within)
+        if done not in ready:
+            os.close(os.open(fifo, os.O_RDONLY | os.O_NONBLOCK))  # the opener's open returns
+    finally:
+        thread.join()
+        os.close(done)
+        os.close(ended)
+    if done in ready and opened:
+        return opened[0]
+    for fd in opened:
+        os.close(fd)
+    why = "make_problem ended" if ended in ready else f"{within:g} s passed"
+    pytest.fail(f"{why} before a program opened {fifo} for reading")
 
 
 @pytest.mark.ctest("problem.stopped_job")
@@ -303,25 +317,37 @@ def test_stopped_job(build: Build, work: Path, stop: signal.Signals) -> None:
     """make_problem stopped as a job (Ctrl-Z, or SIGSTOP to its process
     group) for longer than BAPCtools' wall time limit of 2 s, while an
     accepted submission that sleeps 0.8 s runs, and then resumed, does not
-    blame the submission for the time it was stopped."""
+    blame the submission for the time it was stopped. The submission's
+    first run holds on two FIFOs of the test's, however slow the machine:
+    it opens one for reading once it has started, and then the other, which
+    the test opens only once it has sent the stop, so that the stop comes
+    before the sleep; later runs find both held open and go straight on."""
     copy = copy_problem(build, work / "problem")
+    started, stopped = work / "started", work / "stopped"
+    os.mkfifo(started)
+    os.mkfifo(stopped)
     model = (copy / "submissions/accepted/model.cpp").read_text()
     assert "int main() {" in model, "the model changed; update this test"
-    (copy / "submissions/accepted/paused_sleeper.cpp").write_text("#include <chrono>\n#include <thread>\n" + model.replace(
-        "int main() {", "int main() {\n    std::this_thread::sleep_for(std::chrono::milliseconds(800));", 1))
+    (copy / "submissions/accepted/paused_sleeper.cpp").write_text(
+        "#include <fcntl.h>\n#include <unistd.h>\n#include <chrono>\n#include <thread>\n" + model.replace(
+            "int main() {", "int main() {\n"
+            f"    close(open({json.dumps(str(started))}, O_RDONLY));\n"
+            f"    close(open({json.dumps(str(stopped))}, O_RDONLY));\n"
+            "    std::this_thread::sleep_for(std::chrono::milliseconds(800));", 1))
     tool = subprocess.Popen([str(build.tools["make_problem"]), "--problem", str(copy), str(build.data),
                              str(work / "out")], env=build.env(), stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
                             stderr=subprocess.PIPE, text=True, errors="backslashreplace", process_group=0)
+    held = []
     try:
-        deadline = time.monotonic() + 120
-        while not running("/submissions/accepted/paused_sleeper", tool.pid):
-            assert tool.poll() is None and time.monotonic() < deadline, "the sleeping submission never ran"
-            time.sleep(0.01)
+        held.append(reader_opens(started, tool, 120))
         os.killpg(tool.pid, stop)
-        time.sleep(3)
+        held.append(reader_opens(stopped, tool, 120))  # at once: the submission waits in its open
+        time.sleep(3)  # how long it stays stopped
         os.killpg(tool.pid, signal.SIGCONT)
         out, err = tool.communicate(timeout=300)
     finally:
+        for fd in held:
+            os.close(fd)
         tool.kill()
         tool.wait()
     expect(Run(tool.returncode, out, err), 0, "wrote legacy/between/")
@@ -331,25 +357,30 @@ def test_stopped_job(build: Build, work: Path, stop: signal.Signals) -> None:
 SCRATCH_MARKER = "made-by-the-tools"
 
 
-def started_judging(build: Build, work: Path, tmp: Path) -> subprocess.Popen:
+def started_judging(build: Build, work: Path, tmp: Path) -> tuple[subprocess.Popen, int]:
     """make_problem, with TMPDIR at TMP, once it runs an accepted submission
-    that sleeps 30 s."""
+    that sleeps 30 s: it opens a FIFO of the test's for reading first, whose
+    other end, returned, lets its later runs go on at once."""
     copy = copy_problem(build, work / "problem")
+    started = work / "started"
+    os.mkfifo(started)
     model = (copy / "submissions/accepted/model.cpp").read_text()
     assert "int main() {" in model, "the model changed; update this test"
-    (copy / "submissions/accepted/sleeper.cpp").write_text("#include <chrono>\n#include <thread>\n" + model.replace(
-        "int main() {", "int main() {\n    std::this_thread::sleep_for(std::chrono::seconds(30));", 1))
+    (copy / "submissions/accepted/sleeper.cpp").write_text(
+        "#include <fcntl.h>\n#include <unistd.h>\n#include <chrono>\n#include <thread>\n" + model.replace(
+            "int main() {", "int main() {\n"
+            f"    close(open({json.dumps(str(started))}, O_RDONLY));\n"
+            "    std::this_thread::sleep_for(std::chrono::seconds(30));", 1))
     tmp.mkdir()
     tool = subprocess.Popen([str(build.tools["make_problem"]), "--problem", str(copy), str(build.data),
                              str(work / "out")], env=build.env({"TMPDIR": str(tmp)}), stdin=subprocess.DEVNULL,
                             stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True, errors="backslashreplace")
-    deadline = time.monotonic() + 120
-    while not running("/submissions/accepted/sleeper", tool.pid):
-        if tool.poll() is not None or time.monotonic() > deadline:
-            tool.kill()
-            pytest.fail(f"the sleeping submission never ran: {tool.communicate()[1]}")
-        time.sleep(0.01)
-    return tool
+    try:
+        return tool, reader_opens(started, tool, 120)
+    except BaseException:
+        tool.kill()
+        tool.wait()
+        raise
 
 
 def programs_from(folder: Path) -> list[str]:
@@ -372,11 +403,12 @@ def test_stopped_run(build: Build, work: Path, stop: signal.Signals) -> None:
     can catch, dies of that signal at once, saying nothing of the runs it
     ended, with its scratch folder gone and nothing that it started left."""
     tmp = work / "tmp"
-    tool = started_judging(build, work, tmp)
+    tool, held = started_judging(build, work, tmp)
     try:
         tool.send_signal(stop)
         _, err = tool.communicate(timeout=30)
     finally:
+        os.close(held)
         tool.kill()
         tool.wait()
     assert (tool.returncode, os.listdir(tmp), programs_from(tmp)) == (-stop, [], []), err
@@ -390,9 +422,10 @@ def test_killed_run(build: Build, work: Path) -> None:
     run still alive (which holds the lock on it), nor one of such a name
     that the tools did not make (no marker)."""
     tmp = work / "tmp"
-    tool = started_judging(build, work, tmp)
+    tool, held = started_judging(build, work, tmp)
     tool.kill()
     tool.communicate()
+    os.close(held)
     [left] = os.listdir(tmp)
     assert (tmp / left / SCRATCH_MARKER).is_file(), left
     alive, foreign = tmp / "check_package-Alive1", tmp / "make_problem-NotOur"

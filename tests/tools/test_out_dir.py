@@ -2,7 +2,8 @@
 output of its own as it wrote it, and that neither is nor holds the working
 folder. Anything else is refused with status 2, a message naming what is in
 the way (advising to remove only what make_problem did not write), and no
-change. A link to an earlier output is followed, and the link itself stays;
+change. The missing folders above a new OUT_DIR are made. A link to an
+earlier output is followed, and the link itself stays;
 a slash at the end changes nothing; what only looks like a staging folder,
 even by its very name, is kept."""
 
@@ -196,6 +197,11 @@ def slash_at_the_end(w: Path, build: Build) -> tuple[Arg, Path]:
     return f"{w / 'out'}/", w / "out"
 
 
+def missing_parents(w: Path, build: Build) -> tuple[Arg, Path]:
+    # As cmake -B and git clone do, the folders above OUT_DIR are made.
+    return w / "not/yet/out", w / "not/yet/out"
+
+
 # Each row: what sets up the OUT_DIR given and the folder that gets the
 # output, and what make_problem says of the rest.
 TAKEN: dict[str, tuple[Callable[[Path, Build], tuple[Arg, Path]], tuple[str, ...]]] = {
@@ -205,11 +211,14 @@ TAKEN: dict[str, tuple[Callable[[Path, Build], tuple[Arg, Path]], tuple[str, ...
         "the marker",)),
     "link_to_earlier": (link_to_earlier, ()),
     "slash_at_the_end": (slash_at_the_end, ()),
+    "missing_parents": (missing_parents, ()),
 }
 
 
 def outside(tree: dict[str, str], folder: str) -> dict[str, str]:
-    return {entry: kind for entry, kind in tree.items() if entry != folder and not entry.startswith(folder + "/")}
+    """TREE but for FOLDER, what it holds, and the folders above it."""
+    return {entry: kind for entry, kind in tree.items()
+            if entry != folder and not entry.startswith(folder + "/") and not folder.startswith(entry + "/")}
 
 
 @pytest.mark.ctest("problem.out_dir")

@@ -22,7 +22,7 @@ from pathlib import Path
 
 import pytest
 
-from helpers import (THIS_BUILD, WINDOWS, Build, DataSet, dmoj_results, expect, expect_dmoj_problem, files_under,
+from helpers import (THIS_BUILD, WINDOWS, Build, DataSet, dmoj_results, dmoj_runner, expect, expect_dmoj_problem, files_under,
                      judged_cases, leftovers_beside, needs, outcome, sets_up, sha256, tree_hashes)
 
 PDF = "problem_statement/problem.pdf"
@@ -185,7 +185,8 @@ def test_package(build: Build, set_name: str) -> None:
     data_set = build.data_set(set_name)
     out = data_set.package
     assert (data_set.folder / ".1.in").is_file(), f"{data_set.folder} holds no data set"
-    shutil.rmtree(out, ignore_errors=True)
+    shutil.rmtree(out.parent, ignore_errors=True)
+    out.parent.mkdir(parents=True)
     expect(build.make_problem(data_set.folder, out), 0,
            "wrote legacy/between/ with between.zip (DOMjudge) and between.kpp (Kattis)",
            "2025-09/between/ with between.zip", "dmoj/between/ with between.zip (DMOJ)",
@@ -219,8 +220,53 @@ def test_package(build: Build, set_name: str) -> None:
     second = build.make_problem(data_set.folder, via / out.name)
     via.unlink()
     expect(second, 0)
+    assert "held the packages of" not in second.err, "the same set was said to replace another"
     assert tree_hashes(out) == first
     assert leftovers_beside(out) == []
+
+
+def readme_one_file_checks(build: Build) -> tuple[str, str]:
+    """The README's two ways to check a part of the output: a file alone
+    beside SHA256SUMS, and a copy of the output's layout with some files."""
+    readme = (build.problem.parent / "README.md").read_text()
+    (alone,) = re.findall(r"^grep .* SHA256SUMS .*\| sha256sum -c$", readme, re.MULTILINE)
+    (some,) = re.findall(r"`(sha256sum -c --ignore-missing SHA256SUMS)`", readme)
+    return alone, some
+
+
+@pytest.mark.ctest("problem.one_file_checked")
+@needs("set_package")
+def test_one_file_checked(build: Build, work: Path) -> None:
+    """The README's checks of one uploaded file against SHA256SUMS pass that
+    file, with no word of the others, and fail it once it is changed."""
+    out = build.sets[THIS_BUILD].package
+    alone, some = readme_one_file_checks(build)
+    places = {alone: (work / "alone", "between.zip"), some: (work / "some", "legacy/between.zip")}
+    for command, (folder, file) in places.items():
+        (folder / file).parent.mkdir(parents=True)
+        shutil.copyfile(out / "SHA256SUMS", folder / "SHA256SUMS")
+        shutil.copyfile(out / "legacy/between.zip", folder / file)
+    sound = {command: build.run("bash", "-c", command, cwd=folder) for command, (folder, _) in places.items()}
+    for folder, file in places.values():
+        with open(folder / file, "ab") as changed:
+            changed.write(b"\0")
+    broken = {command: build.run("bash", "-c", command, cwd=folder) for command, (folder, _) in places.items()}
+    assert {command: (run.status, run.out, run.err) for command, run in sound.items()} == \
+        {command: (0, f"{file}: OK\n", "") for command, (_, file) in places.items()}
+    assert {command: (run.status, run.out) for command, run in broken.items()} == \
+        {command: (1, f"{file}: FAILED\n") for command, (_, file) in places.items()}
+
+
+@pytest.mark.ctest("problem.other_set_replaced")
+@needs("clean_data", "windows_data", "set_windows_package")
+def test_other_set_replaced(build: Build, work: Path) -> None:
+    """An output of one set, made again from the other, is replaced, and the
+    warning names both sets."""
+    out = work / "out"
+    shutil.copytree(build.data_set(WINDOWS).package, out, symlinks=True)
+    expect(build.make_problem(build.data, out), 0,
+           f"warning: {out.resolve()} held the packages of the {build.data_set(WINDOWS).name} set, which those of "
+           f"the {build.sets[THIS_BUILD].name} set now replace")
 
 
 @pytest.mark.ctest("problem.verify")
@@ -287,6 +333,33 @@ def test_verify_catches(build: Build, work: Path) -> None:
 def test_dmoj_init(build: Build) -> None:
     out = build.sets[THIS_BUILD].package
     expect_dmoj_problem(out / "legacy/between", out / "dmoj/between")
+
+
+# Each row: DMOJ_SH (a file made in the test's folder, one not made there, or
+# none), whether DMOJ_GIT is set and the tests run as root; what the reason
+# to skip must say, or nothing where the runner is taken.
+DMOJ_SETUPS = {
+    "no_runner": (None, True, True, ("this repository does not hold", "there is none at {w}/beside.sh",
+                                     "Set DMOJ_SH", "dmoj-cli test between")),
+    "runner_named_but_missing": ("nowhere.sh", True, True, ("DMOJ_SH names {w}/nowhere.sh, which is no file",)),
+    "no_git_dir": ("dmoj.sh", False, True, ("DMOJ_GIT is not set: {w}/dmoj.sh builds DMOJ's judge from a git dir",)),
+    "not_root": ("dmoj.sh", True, False, ("{w}/dmoj.sh runs the judged programs as the user nobody",)),
+    "ready": ("dmoj.sh", True, True, ()),
+}
+
+
+@pytest.mark.ctest("problem.dmoj_skip_reason")
+@pytest.mark.parametrize("name", DMOJ_SETUPS)
+def test_dmoj_skip_reason(work: Path, name: str) -> None:
+    """Without DMOJ's judge, the reason says what a user of this repository
+    alone lacks and what to do."""
+    runner, git, root, says = DMOJ_SETUPS[name]
+    (work / "dmoj.sh").write_text("#!/bin/sh\n")
+    env = {**({"DMOJ_SH": str(work / runner)} if runner else {}), **({"DMOJ_GIT": "/judge-server.git"} if git else {})}
+    found, why = dmoj_runner(env, work / "beside.sh", root)
+    wanted = [text.format(w=work) for text in says]
+    assert (found, [text for text in wanted if text not in why]) == (None if says else work / "dmoj.sh", []), why
+    assert bool(why) == bool(says), why
 
 
 @pytest.mark.ctest("problem.dmoj_judge")

@@ -9,9 +9,8 @@ from pathlib import Path
 
 import pytest
 
-from helpers import DATA_SETS, Build, Run, copy_data, copy_problem, needs, outcome
+from helpers import DATA_SETS, PYTHON_MODEL, Build, Run, copy_data, copy_problem, needs, outcome
 from readme_report import readme_report
-from test_edited_copy import PYTHON_MODEL
 
 
 def solutions(build: Build) -> list[str]:
@@ -77,14 +76,16 @@ def test_wrong_answers(build: Build, work: Path) -> None:
 @pytest.mark.ctest("report.unreadable")
 @needs("clean_data")
 def test_unreadable(build: Build, work: Path) -> None:
-    # A folder that is not there, and one without a file and with a file that
-    # is not an input file: no report, and an error naming each culprit.
+    # A folder that is not there (a slip of the command line, status 2), and
+    # one without a file and with a file that is not an input file (status 1):
+    # no report, and an error naming each culprit.
     broken = copy_data(build.data, work / "broken")
     (broken / ".7.in").unlink()
     (broken / ".5.in").write_text("3 3\n1 2\n")
-    for folder, culprits in ((work / "missing", [str(work / "missing")]), (broken, [".7.in", ".5.in"])):
+    for folder, culprits, status in ((work / "missing", [f"{work / 'missing'}: no such folder"], 2),
+                                     (broken, [".7.in", ".5.in"], 1)):
         run = build.data_report(folder)
-        assert outcome(run, culprits) == (1, "", []), run.err
+        assert outcome(run, culprits) == (status, "", []), run.err
 
 
 @pytest.mark.ctest("report.other_submissions")

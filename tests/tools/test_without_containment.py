@@ -25,5 +25,5 @@ def test_without_namespaces(build: Build, work: Path) -> None:
     run = build.run(unshare, "-U", "-r", "sh", "-c", NO_NAMESPACES, "sh", build.tools["make_problem"], build.data,
                     work / "out")
     expect(run, 0, "wrote legacy/between/")
-    warning = "warning: the judged programs run with no user and PID namespaces of their own"
-    assert run.err.count(warning) == 1, run.err
+    assert run.err.count("warning: the judged programs run with ") == 1, run.err
+    assert "but no user and PID namespaces of their own" in run.err

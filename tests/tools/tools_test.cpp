@@ -4,8 +4,11 @@
 // where the scratch folder goes.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/statvfs.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -40,6 +43,7 @@
 #include "input/yaml_scalar.h"
 #include "judging/compile.h"
 #include "judging/containment.h"
+#include "judging/folder_rules.h"
 #include "judging/invalid_inputs.h"
 #include "judging/judging.h"
 #include "judging/process.h"
@@ -408,17 +412,23 @@ TEST(OutputDate, CountsSecondsSince1970) {
 }
 
 // Starts a child in a session of its own, out of the process group's reach,
-// and prints its pid once it is there.
+// and prints its pid once it is there: the pid that the child prints after
+// setsid, read to the end of the pipe, which comes as the child lets it go.
 constexpr const char* kEscape =
-    "setsid sleep 60 </dev/null >/dev/null 2>&1 & "
-    "until [ \"$(cut -d' ' -f6 /proc/$!/stat)\" = $! ]; do sleep 0.01; done; echo $!";
+    "escaped=$(setsid sh -c 'echo $$; exec sleep 60 </dev/null >/dev/null 2>&1' &) && echo $escaped";
 
-// Whether `pid` still runs, within `wait`; if so, it is killed.
+// Whether `pid` still runs after `wait`, as its pidfd tells the moment it
+// ends (a zombie has ended); if so, it is killed.
 bool outlives(pid_t pid, std::chrono::milliseconds wait) {
-    const auto until = std::chrono::steady_clock::now() + wait;
-    while (kill(pid, 0) == 0 && std::chrono::steady_clock::now() < until)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    return kill(pid, SIGKILL) == 0;
+    const auto pidfd = static_cast<int>(syscall(SYS_pidfd_open, pid, 0));
+    if (pidfd == -1) return false;  // no such process
+    pollfd ended{pidfd, POLLIN, 0};
+    int ready = 0;
+    while ((ready = poll(&ended, 1, static_cast<int>(wait.count()))) == -1 && errno == EINTR) {}
+    const bool runs = ready == 0;
+    if (runs) kill(pid, SIGKILL);
+    close(pidfd);
+    return runs;
 }
 
 TEST(RunProgram, GetsNoDescriptorOfTheToolsAndLeavesNothingRunning) {
@@ -435,26 +445,39 @@ TEST(RunProgram, GetsNoDescriptorOfTheToolsAndLeavesNothingRunning) {
     EXPECT_FALSE(outlives(std::stoi(escaped.out), std::chrono::milliseconds(0)));
 }
 
-// A tool killed with SIGKILL mid-run takes its program and all it started along.
+// A tool killed with SIGKILL mid-run takes its program and all it started
+// along. The program writes the pids in its own folder, then opens a FIFO of
+// the test's for reading, which holds it until the test opens the other end:
+// from then on, the test knows that both run and that the file is whole.
 TEST(RunProgram, NothingOutlivesAKilledTool) {
-    const std::string pids = (std::filesystem::temp_directory_path() / ("run-" + std::to_string(getpid()))).string();
+    std::string folder = (std::filesystem::temp_directory_path() / "outlives-XXXXXX").string();
+    ASSERT_NE(mkdtemp(folder.data()), nullptr) << std::strerror(errno);
+    const std::string fifo = folder + "/started";
+    ASSERT_EQ(mkfifo(fifo.c_str(), S_IRUSR | S_IWUSR), 0) << std::strerror(errno);
     const pid_t tool = fork();
     ASSERT_NE(tool, -1);
     if (tool == 0) {
-        shell(std::string(kEscape) + " >" + pids + ".part; echo $$ >>" + pids + ".part; mv " + pids + ".part " + pids +
-              "; sleep 60");
+        shell(std::string(kEscape) + " >pids && echo $$ >>pids && exec 3<started && sleep 60", kShellLimits, folder);
         _exit(0);
     }
-    bool ended = false;  // before it wrote the pids: reaped, and not to be killed
-    while (!std::filesystem::exists(pids) && !(ended = waitpid(tool, nullptr, WNOHANG) == tool))
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    if (!ended) kill(tool, SIGKILL);
-    if (!ended) waitpid(tool, nullptr, 0);
-    std::ifstream file(pids);
+    // A tool that ends first lets the test's open return: it is waited for,
+    // though not reaped, so that its pid is not reused before the kill.
+    std::thread ended([&] {
+        siginfo_t info{};
+        waitid(P_PID, static_cast<id_t>(tool), &info, WEXITED | WNOWAIT);
+        close(open(fifo.c_str(), O_RDONLY | O_NONBLOCK));
+    });
+    const int held = open(fifo.c_str(), O_WRONLY);
+    kill(tool, SIGKILL);
+    ended.join();
+    waitpid(tool, nullptr, 0);
+    std::ifstream file(folder + "/pids");
     pid_t escaped = 0;
     pid_t program = 0;
-    ASSERT_TRUE(file >> escaped >> program) << "the program did not start";
-    std::filesystem::remove(pids);
+    const bool started = static_cast<bool>(file >> escaped >> program);
+    if (held != -1) close(held);
+    std::filesystem::remove_all(folder);
+    ASSERT_TRUE(started) << "the program did not start";
     EXPECT_FALSE(outlives(program, std::chrono::seconds(5)));
     EXPECT_FALSE(outlives(escaped, std::chrono::seconds(5)));
 }
@@ -475,7 +498,7 @@ bool any_process_runs(const std::string& cmdline) {
 // A judged program, run in "run/" of a folder of the test's own beside a
 // file of the setter's, reaches nothing outside its own run.
 TEST(RunProgram, KeepsAJudgedProgramIn) {
-    const std::string lacks = containment_lacks();
+    const std::string lacks = containment_warning();
     if (!lacks.empty()) GTEST_SKIP() << "this machine gives " << lacks;
     std::string base = (std::filesystem::temp_directory_path() / "kept_in-XXXXXX").string();
     ASSERT_NE(mkdtemp(base.data()), nullptr) << std::strerror(errno);
@@ -825,8 +848,17 @@ TEST_F(Scratch, AValidatorIsNamedForEachInvalidInputItAccepts) {
                                        scratch);
     };
     EXPECT_EQ(check({{"first", "ok 1\n"}, {"second", "no\n"}, {"third", "ok\t\x7f\""}}),
-              (std::vector<std::string>{"v.cpp accepts first, which no valid input can be: \"ok 1\\n\"",
+              (std::vector<std::string>{"v.cpp accepts 2 of the 3 inputs that no valid input can be, and must "
+                                        "reject each:",
+                                        "v.cpp accepts first, which no valid input can be: \"ok 1\\n\"",
                                         "v.cpp accepts third, which no valid input can be: \"ok\\x09\\x7f\\\"\""}));
+    EXPECT_EQ(check({{"one", "ok"}, {"two", "ok"}}),
+              (std::vector<std::string>{"v.cpp accepts every one of the 2 inputs that no valid input can be, and "
+                                        "must reject each:",
+                                        "v.cpp accepts one, which no valid input can be: \"ok\"",
+                                        "v.cpp accepts two, which no valid input can be: \"ok\""}));
+    EXPECT_EQ(check({{"alone", "ok"}, {"none", "no"}}),
+              std::vector<std::string>{"v.cpp accepts alone, which no valid input can be: \"ok\""});
     EXPECT_EQ(check({{"none", "no"}}), std::vector<std::string>{});
     try {
         check({{"fine", "no"}, {"the crash", "crash"}});
@@ -1097,6 +1129,48 @@ TEST(PackageJudgingFacts, FromEitherFormatWithItsDefaults) {
             ASSERT_NE(row.fault, nullptr) << e.what();
             EXPECT_NE(std::string(e.what()).find(row.fault), std::string::npos) << e.what();
         }
+    }
+}
+
+// Where Kattis's own time limit is not the package's, the warning gives both,
+// the slowest accepted time it comes from, and the key that sets its factor.
+TEST(KattisWarnings, GiveBothLimitsAndTheFactorsKey) {
+    const struct {
+        const char* yaml;
+        const char* time_limit_file;  // or nullptr for none
+        int slowest_ms;
+        double kattis_limit;
+        const char* warning;  // or nullptr for none
+    } rows[] = {
+        {"name: x\n", "2", 3, 1,
+         "Kattis sets the time limit itself, at 1 s: 5 times the slowest accepted submission's time of under 0.01 s, "
+         "rounded up to whole seconds; not .timelimit's 2 s, which DOMjudge and the other packages use "
+         "(problem.yaml's limits.time_multiplier sets the factor 5)"},
+        {"limits:\n  time_multiplier: 3\n", "1", 700, 3,
+         "Kattis sets the time limit itself, at 3 s: 3 times the slowest accepted submission's time of 0.7 s, "
+         "rounded up to whole seconds; not .timelimit's 1 s, which DOMjudge and the other packages use "
+         "(problem.yaml's limits.time_multiplier sets the factor 3)"},
+        {"problem_format_version: 2025-09\nlimits: {time_limit: 2}\n", nullptr, 3, 1,
+         "Kattis sets the time limit itself, at 1 s: 5 times the slowest accepted submission's time of under 0.01 s, "
+         "rounded up to whole seconds; not problem.yaml's limits.time_limit's 2 s, which DOMjudge and the other "
+         "packages use (problem.yaml's limits.time_multipliers.ac_to_time_limit sets the factor 5)"},
+        {"name: x\n", "1", 100, 1, nullptr},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.yaml);
+        ProblemFolder package{"p", {{"problem.yaml", row.yaml}}, {}};
+        if (row.time_limit_file != nullptr) package.files.push_back({".timelimit", row.time_limit_file});
+        const ProblemPrograms programs{
+            {}, {{{"model", "submissions/accepted/model.cpp", "", {}}, kSubmissionFolders.data()}}, "", ""};
+        Judgement j;
+        CaseRun run;
+        run.judged = true;
+        run.time = std::chrono::milliseconds(row.slowest_ms);
+        j.runs = {{run}};
+        j.kattis_limit = row.kattis_limit;
+        const std::vector<std::string> warnings = kattis_warnings(programs, j, package_judging_facts(package));
+        EXPECT_EQ(warnings,
+                  row.warning == nullptr ? std::vector<std::string>{} : std::vector<std::string>{row.warning});
     }
 }
 

@@ -71,7 +71,14 @@ template <typename Fault>
 Folder Folder::open(const std::string& path) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd == -1 && out_of_resources(errno)) limited(path, errno);
-    if (fd == -1) throw Fault(with_reason(path + ": not a folder that can be read", errno));
+    if (fd == -1) {
+        const int error = errno;
+        // A path to nothing is a mistyped command line, not a fault of what it names.
+        struct stat st {};
+        if (stat(path.c_str(), &st) == -1 && (errno == ENOENT || errno == ENOTDIR))
+            throw ToolFault(path + ": no such folder");
+        throw Fault(with_reason(path + ": not a folder that can be read", error));
+    }
     return {fd, path};
 }
 template Folder Folder::open<DataFault>(const std::string&);

@@ -60,7 +60,8 @@ private:
 class Folder {
 public:
     // Throws the fault `Fault` naming `path` if it is not a folder that can be
-    // read, or ToolFault where a limit of the process or the system is why.
+    // read, or ToolFault where nothing is there or a limit of the process or
+    // the system is why.
     template <typename Fault>
     static Folder open(const std::string& path);
     Folder(const Folder&) = delete;

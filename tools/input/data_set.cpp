@@ -104,6 +104,21 @@ std::string not_gens_output(const std::string& dir) {
 
 }  // namespace
 
+std::string published_set_of(const std::vector<DataCase>& cases) {
+    const std::size_t files = 2 * static_cast<std::size_t>(kCases);
+    for (const char* line_end : {"\n", "\r\n"}) {
+        std::vector<DataCase> as_gen_writes = cases;
+        for (DataCase& c : as_gen_writes) {
+            c.in_bytes.clear();
+            for (const char byte : c.input) c.in_bytes += byte == '\n' ? std::string(line_end) : std::string(1, byte);
+            c.out_bytes = c.answer;  // gen ends an answer with no line end
+        }
+        for (const PublishedSet& set : published_sets())
+            if (matching(as_gen_writes, set).size() == files) return "the " + set.name + " set";
+    }
+    return "";
+}
+
 TestCase test_case(const std::string& dir, const DataCase& c) {
     return {dir + "/" + c.in_name, dir + "/" + c.out_name, c.input, c.answer};
 }

@@ -31,8 +31,13 @@ struct DataSet {
 // each answer an optional minus sign and digits with at most one line end,
 // and the inputs must share one line end ("\n" or "\r\n"). A folder whose
 // files mix the published sets, or their line ends, is refused as a mix of
-// two sets. Throws DataFault if `dir` is not a folder that can be read.
+// two sets. Throws DataFault if `dir` is not a folder that can be read, and
+// ToolFault if there is nothing at that path.
 DataSet read_data_set(const std::string& dir);
+
+// Which published set `cases` are, taken by their inputs' text and their
+// answers' numbers in either line end: "the Windows set", or empty for none.
+std::string published_set_of(const std::vector<DataCase>& cases);
 
 // The case as the tools judge it, named by its files in `dir`.
 TestCase test_case(const std::string& dir, const DataCase& c);

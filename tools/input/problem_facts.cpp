@@ -452,6 +452,8 @@ void current_limits(const YamlReader& reader, const Entry& limits, JudgingFacts&
 
 JudgingFacts current_judging(const YamlReader& reader, const std::vector<Entry>& top) {
     JudgingFacts facts;
+    facts.time_limit_key = "problem.yaml's limits.time_limit";
+    facts.kattis_multiplier_key = "problem.yaml's limits.time_multipliers.ac_to_time_limit";
     facts.memory_mib = kCurrentMemory;
     facts.kattis_multiplier = 0;  // ac_to_time_limit's, if given
     facts.time_limit = 0;         // none yet

@@ -64,6 +64,9 @@ struct JudgingFacts {
     double kattis_multiplier = kDefaultKattisMultiplier;  // Kattis: time limit = slowest accepted * this, rounded up
     // problemtools also takes a submission's verdict at its limit times this.
     double kattis_safety_margin = kDefaultKattisSafetyMargin;
+    // Where the package gives the time limit and Kattis's factor, for messages.
+    const char* time_limit_key = ".timelimit";
+    const char* kattis_multiplier_key = "problem.yaml's limits.time_multiplier";
 };
 JudgingFacts judging_facts(const ProblemFacts& facts);  // for make_problem / data_report
 // A legacy package (problem.yaml and .timelimit) or a 2025-09 one

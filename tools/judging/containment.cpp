@@ -131,24 +131,32 @@ const Containment& containment() {
     return found;
 }
 
-std::string containment_lacks() {
+std::string containment_warning() {
     const Containment& c = containment();
-    std::vector<std::string> lacks;
-    if (!c.namespaces)
-        lacks.emplace_back(
-            "no user and PID namespaces of their own (the kernel refuses them), so a judged program can signal "
-            "the tool and every process of the user");
-    if (c.landlock == 0)
-        lacks.emplace_back(
-            "no Landlock (the kernel has none, or it is off), so a judged program can write "
-            "wherever the user can");
-    if (!c.bounded)
-        lacks.emplace_back(geteuid() == 0 ? "no pids cgroup that root can make, so a judged program's processes "
-                                            "are not bounded"
-                                          : "no bound on a judged program's processes");
-    std::string text;
-    for (const std::string& lack : lacks) text += (text.empty() ? "" : "; ") + lack;
-    return text;
+    std::vector<std::string> have;
+    std::vector<std::string> lack;
+    (c.namespaces ? have : lack)
+        .emplace_back(c.namespaces ? "user and PID namespaces of their own"
+                                   : "no user and PID namespaces of their own (the kernel refuses them), so a judged "
+                                     "program can signal the tool and every process of the user");
+    (c.landlock != 0 ? have : lack)
+        .emplace_back(c.landlock != 0 ? "Landlock"
+                                      : "no Landlock (the kernel has none, or it is off), so a judged program can "
+                                        "write wherever the user can");
+    if (c.bounded) {
+        have.emplace_back("a bound on their processes");
+    } else {
+        lack.emplace_back(geteuid() == 0 ? "no pids cgroup that root can make, so a judged program's processes are "
+                                           "not bounded"
+                                         : "no bound on a judged program's processes");
+    }
+    if (lack.empty()) return "";
+    const auto joined = [](const std::vector<std::string>& parts, const char* between) {
+        std::string text;
+        for (const std::string& part : parts) text += (text.empty() ? "" : between) + part;
+        return text;
+    };
+    return (have.empty() ? "" : joined(have, " and ") + ", but ") + joined(lack, "; ");
 }
 
 RunCgroup::RunCgroup() {

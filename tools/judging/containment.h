@@ -23,8 +23,9 @@ struct Containment {
 // What this machine gives, found out once.
 const Containment& containment();
 
-// What the judged programs' runs lack of the above, for a warning, or empty.
-std::string containment_lacks();
+// What the judged programs' runs have of the above and what they lack, for
+// a warning, or empty where they lack nothing.
+std::string containment_warning();
 
 // The processes and threads of one run, its supervisor among them.
 inline constexpr long kMostTasks = 64;

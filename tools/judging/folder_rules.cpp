@@ -191,12 +191,16 @@ std::vector<std::string> judged_faults(const std::vector<TestCase>& cases, const
 std::vector<std::string> kattis_warnings(const ProblemPrograms& programs, const Judgement& j,
                                          const JudgingFacts& facts) {
     std::vector<std::string> warnings;
-    if (j.kattis_limit != facts.time_limit)
-        warnings.push_back("Kattis sets the time limit itself, " + number_shown(facts.kattis_multiplier) +
-                           " times the slowest accepted submission's " +
-                           seconds_shown(seconds(slowest_accepted(programs, j))) +
-                           ", rounded up: " + seconds_shown(j.kattis_limit) + ", not .timelimit's " +
-                           seconds_shown(facts.time_limit) + ", which DOMjudge and the other packages use");
+    if (j.kattis_limit != facts.time_limit) {
+        const double slowest = seconds(slowest_accepted(programs, j));
+        const std::string factor = number_shown(facts.kattis_multiplier);
+        warnings.push_back("Kattis sets the time limit itself, at " + seconds_shown(j.kattis_limit) + ": " + factor +
+                           " times the slowest accepted submission's time of " +
+                           (number_shown(slowest) == "0" ? "under 0.01 s" : seconds_shown(slowest)) +
+                           ", rounded up to whole seconds; not " + facts.time_limit_key + "'s " +
+                           seconds_shown(facts.time_limit) + ", which DOMjudge and the other packages use (" +
+                           facts.kattis_multiplier_key + " sets the factor " + factor + ")");
+    }
     const std::chrono::duration<double> kattis(j.kattis_limit);
     const double high = j.kattis_limit * facts.kattis_safety_margin;
     for (std::size_t s = 0; s < programs.submissions.size(); ++s) {

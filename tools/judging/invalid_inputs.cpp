@@ -186,5 +186,13 @@ std::vector<std::string> accepted_invalid_inputs(const Program& validator, const
         if (accepted[i] != 0)
             messages.push_back(validator.source + " accepts " + inputs[i].name +
                                ", which no valid input can be: " + escaped(inputs[i].bytes));
+    // A long list opens with what it amounts to, so that the point is not lost below it.
+    if (messages.size() > 1) {
+        const std::string count = messages.size() == inputs.size()
+                                      ? "every one of the " + std::to_string(inputs.size())
+                                      : std::to_string(messages.size()) + " of the " + std::to_string(inputs.size());
+        messages.insert(messages.begin(), validator.source + " accepts " + count +
+                                              " inputs that no valid input can be, and must reject each:");
+    }
     return messages;
 }

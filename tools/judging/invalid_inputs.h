@@ -34,7 +34,8 @@ std::vector<InvalidInput> invalid_inputs(const ProblemFolder& problem, const std
                                          std::vector<std::string>& faults);
 
 // Runs the validator on each input, several side by side, each run in a
-// folder of its own in `scratch`: one message for each that it accepts.
+// folder of its own in `scratch`: one message for each that it accepts,
+// after one that counts them where there are several.
 // Throws ToolFault, naming the input, if it neither accepts nor rejects one
 // (an overrun, a crash, another status).
 std::vector<std::string> accepted_invalid_inputs(const Program& validator, const std::vector<InvalidInput>& inputs,

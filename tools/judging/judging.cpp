@@ -208,7 +208,8 @@ struct SubmissionRuns {
             if (programs.submissions[s].folder->expected == Verdict::time_limit)
                 for (std::size_t i = 0; i < cases.size(); ++i) {
                     if (!j.rejections[i].empty()) continue;
-                    run(s, i, stop, true);
+                    // Over by wall time alone, it may have been held up: once more, as below.
+                    confirm_alone(s, i, stop, [](const CaseRun& done) { return done.on_time; });
                     if (j.runs[s][i].past_margin) break;
                 }
     }
@@ -318,8 +319,8 @@ std::vector<std::string> build_notes(const ProblemPrograms& programs) {
     std::vector<std::string> notes;
     if (!programs.compiler_warning.empty()) notes.push_back("warning: " + programs.compiler_warning);
     if (!programs.python.empty()) notes.push_back("the Python submissions run with " + programs.python);
-    const std::string lacks = containment_lacks();
-    if (!lacks.empty()) notes.push_back("warning: the judged programs run with " + lacks);
+    const std::string kept_in = containment_warning();
+    if (!kept_in.empty()) notes.push_back("warning: the judged programs run with " + kept_in);
     return notes;
 }
 

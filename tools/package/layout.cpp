@@ -89,6 +89,10 @@ std::string case_name(int k) {
     return digits;
 }
 
+std::string legacy_case_file(int k, const std::string& extension) {
+    return std::string(kLegacy) + "/" + kName + "/" + kSecretFolder + "/" + case_name(k) + extension;
+}
+
 std::vector<OutputFile> package_files(const ProblemFolder& problem, const ProblemFacts& facts,
                                       const std::vector<TestCase>& samples, const std::vector<DataCase>& cases,
                                       const std::vector<TestCase>& hand_made, const std::string& pdf,

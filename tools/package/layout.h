@@ -41,6 +41,8 @@ std::vector<OutputFile> package_files(const ProblemFolder& problem, const Proble
 
 // Case k's name in the packages' data/secret/: its number with two digits, 01 .. 16.
 std::string case_name(int k);
+// Where an output holds case k's file of `extension` (".in", ".ans") in its legacy package.
+std::string legacy_case_file(int k, const std::string& extension);
 
 // Whether `path`, relative to OUT_DIR, is where make_problem writes, and a
 // file that every output holds: so a manifest of make_problem's is known
