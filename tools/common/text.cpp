@@ -1,8 +1,11 @@
 #include "common/text.h"
 
+#include <array>
 #include <cctype>
 #include <charconv>
 #include <cstddef>
+#include <cstdio>
+#include <sstream>
 
 namespace {
 
@@ -43,4 +46,29 @@ std::string shown(const std::string& text) {
         }
     }
     return text.size() > kLongest ? out + "..." : out;
+}
+
+std::vector<std::string> words(const std::string& text) {
+    std::istringstream in(text);
+    std::vector<std::string> found;
+    for (std::string word; in >> word;) found.push_back(word);
+    return found;
+}
+
+std::string number_shown(double value) {
+    constexpr std::size_t kDigits = 32;
+    std::array<char, kDigits> text{};
+    std::snprintf(text.data(), text.size(), "%.2f", value);
+    std::string number = text.data();
+    while (number.back() == '0') number.pop_back();
+    if (number.back() == '.') number.pop_back();
+    return number;
+}
+
+std::string seconds_shown(double value) {
+    return number_shown(value) + " s";
+}
+
+std::string seconds_shown(std::chrono::milliseconds time) {
+    return seconds_shown(std::chrono::duration<double>(time).count());
 }
