@@ -27,7 +27,6 @@ std::string trimmed(const std::string& text) {
 }
 
 std::string shown(const std::string& text) {
-    constexpr const char* kHex = "0123456789abcdef";
     constexpr unsigned kNibble = 4;
     constexpr unsigned kLowNibble = 15;
     std::string out;
@@ -42,7 +41,7 @@ std::string shown(const std::string& text) {
         } else if (std::isprint(byte) != 0) {
             out += c;
         } else {  // as C writes it, so that the byte itself is told
-            out += std::string("\\x") + kHex[byte >> kNibble] + kHex[byte & kLowNibble];
+            out += std::string("\\x") + kLowerHex[byte >> kNibble] + kLowerHex[byte & kLowNibble];
         }
     }
     return text.size() > kLongest ? out + "..." : out;

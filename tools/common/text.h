@@ -5,6 +5,9 @@
 #include <string>
 #include <vector>
 
+// The hexadecimal digits, as messages and checksums write them.
+inline constexpr const char* kLowerHex = "0123456789abcdef";
+
 // The decimal number that `text` holds, as from_chars reads it; 0 if none.
 double parsed_number(const std::string& text);
 
