@@ -851,7 +851,7 @@ TEST_F(Scratch, AValidatorIsNamedForEachInvalidInputItAccepts) {
               (std::vector<std::string>{"v.cpp accepts 2 of the 3 inputs that no valid input can be, and must "
                                         "reject each:",
                                         "v.cpp accepts first, which no valid input can be: \"ok 1\\n\"",
-                                        "v.cpp accepts third, which no valid input can be: \"ok\\x09\\x7f\\\"\""}));
+                                        "v.cpp accepts third, which no valid input can be: \"ok\\t\\x7f\\\"\""}));
     EXPECT_EQ(check({{"one", "ok"}, {"two", "ok"}}),
               (std::vector<std::string>{"v.cpp accepts every one of the 2 inputs that no valid input can be, and "
                                         "must reject each:",

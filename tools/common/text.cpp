@@ -26,7 +26,11 @@ std::string trimmed(const std::string& text) {
     return text.substr(first, text.find_last_not_of(kWhiteSpace) - first + 1);
 }
 
-std::string shown(const std::string& text) {
+namespace {
+
+// Up to kLongest bytes of `text`, each line end, tab and byte that does not
+// print escaped as C writes it, and where `in_quotes`, the quote and backslash.
+std::string escaped(const std::string& text, bool in_quotes) {
     constexpr unsigned kNibble = 4;
     constexpr unsigned kLowNibble = 15;
     std::string out;
@@ -38,13 +42,25 @@ std::string shown(const std::string& text) {
             out += "\\r";
         } else if (c == '\t') {
             out += "\\t";
+        } else if (in_quotes && (c == '"' || c == '\\')) {
+            out += std::string("\\") + c;
         } else if (std::isprint(byte) != 0) {
             out += c;
-        } else {  // as C writes it, so that the byte itself is told
+        } else {  // so that the byte itself is told
             out += std::string("\\x") + kLowerHex[byte >> kNibble] + kLowerHex[byte & kLowNibble];
         }
     }
-    return text.size() > kLongest ? out + "..." : out;
+    return out;
+}
+
+}  // namespace
+
+std::string shown(const std::string& text) {
+    return escaped(text, false) + (text.size() > kLongest ? "..." : "");
+}
+
+std::string quoted(const std::string& bytes) {
+    return "\"" + escaped(bytes, true) + (bytes.size() > kLongest ? "\"..." : "\"");
 }
 
 std::vector<std::string> words(const std::string& text) {

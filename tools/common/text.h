@@ -19,6 +19,10 @@ std::string trimmed(const std::string& text);
 // \xNN.
 std::string shown(const std::string& text);
 
+// `bytes` the same way in double quotes, the quote and the backslash escaped
+// too: "ok 1\n".
+std::string quoted(const std::string& bytes);
+
 // The words of `text`, as white space separates them.
 std::vector<std::string> words(const std::string& text);
 

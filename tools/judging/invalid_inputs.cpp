@@ -15,9 +15,6 @@ namespace {
 
 // BAPCtools tries at most this many samples.
 constexpr std::size_t kSamplesUsed = 3;
-constexpr std::size_t kShownBytes = 60;
-constexpr unsigned char kDelete = 0x7f;  // the first byte past printable ASCII
-constexpr unsigned kHexBase = 16;
 
 // The fixed texts, written as BAPCtools writes its own (as UTF-8), and one
 // Latin-1 byte beside them.
@@ -115,26 +112,6 @@ std::string input_fault(const std::string& relative) {
     return "";
 }
 
-// The bytes for a message: printable ASCII as it is, the rest escaped.
-std::string escaped(const std::string& bytes) {
-    std::string out;
-    for (const char c : bytes.substr(0, kShownBytes)) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (c == '\n') {
-            out += "\\n";
-        } else if (c == '\r') {
-            out += "\\r";
-        } else if (c == '\\' || c == '"') {
-            out += std::string("\\") + c;
-        } else if (byte >= ' ' && byte < kDelete) {
-            out += c;
-        } else {
-            out += std::string("\\x") + kLowerHex[byte / kHexBase] + kLowerHex[byte % kHexBase];
-        }
-    }
-    return "\"" + out + (bytes.size() > kShownBytes ? "\"..." : "\"");
-}
-
 }  // namespace
 
 std::vector<InvalidInput> generic_invalid_inputs(const std::vector<TestCase>& samples) {
@@ -184,7 +161,7 @@ std::vector<std::string> accepted_invalid_inputs(const Program& validator, const
     for (std::size_t i = 0; i < inputs.size(); ++i)
         if (accepted[i] != 0)
             messages.push_back(validator.source + " accepts " + inputs[i].name +
-                               ", which no valid input can be: " + escaped(inputs[i].bytes));
+                               ", which no valid input can be: " + quoted(inputs[i].bytes));
     // A long list opens with what it amounts to, so that the point is not lost below it.
     if (messages.size() > 1) {
         const std::string count = messages.size() == inputs.size()
