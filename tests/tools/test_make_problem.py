@@ -311,6 +311,17 @@ def reader_opens(fifo: Path, tool: subprocess.Popen, within: float) -> int:
     pytest.fail(f"{why} before a program opened {fifo} for reading")
 
 
+def model_waiting_on(copy: Path, name: str, fifos: list[Path], then: str) -> None:
+    """Adds the accepted submission NAME to COPY: the model, that opens each
+    of FIFOS for reading in turn, and then does THEN (C++), first."""
+    model = (copy / "submissions/accepted/model.cpp").read_text()
+    assert "int main() {" in model, "the model changed; update this test"
+    opens = "".join(f"    close(open({json.dumps(str(fifo))}, O_RDONLY));\n" for fifo in fifos)
+    (copy / "submissions/accepted" / name).write_text(
+        "#include <fcntl.h>\n#include <unistd.h>\n#include <chrono>\n#include <thread>\n" +
+        model.replace("int main() {", "int main() {\n" + opens + "    " + then, 1))
+
+
 @pytest.mark.ctest("problem.stopped_job")
 @pytest.mark.parametrize("stop", [signal.SIGTSTP, signal.SIGSTOP], ids=["SIGTSTP", "SIGSTOP"])
 def test_stopped_job(build: Build, work: Path, stop: signal.Signals) -> None:
@@ -326,14 +337,8 @@ def test_stopped_job(build: Build, work: Path, stop: signal.Signals) -> None:
     started, stopped = work / "started", work / "stopped"
     os.mkfifo(started)
     os.mkfifo(stopped)
-    model = (copy / "submissions/accepted/model.cpp").read_text()
-    assert "int main() {" in model, "the model changed; update this test"
-    (copy / "submissions/accepted/paused_sleeper.cpp").write_text(
-        "#include <fcntl.h>\n#include <unistd.h>\n#include <chrono>\n#include <thread>\n" + model.replace(
-            "int main() {", "int main() {\n"
-            f"    close(open({json.dumps(str(started))}, O_RDONLY));\n"
-            f"    close(open({json.dumps(str(stopped))}, O_RDONLY));\n"
-            "    std::this_thread::sleep_for(std::chrono::milliseconds(800));", 1))
+    model_waiting_on(copy, "paused_sleeper.cpp", [started, stopped],
+                     "std::this_thread::sleep_for(std::chrono::milliseconds(800));")
     tool = subprocess.Popen([str(build.tools["make_problem"]), "--problem", str(copy), str(build.data),
                              str(work / "out")], env=build.env(), stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
                             stderr=subprocess.PIPE, text=True, errors="backslashreplace", process_group=0)
@@ -364,13 +369,7 @@ def started_judging(build: Build, work: Path, tmp: Path) -> tuple[subprocess.Pop
     copy = copy_problem(build, work / "problem")
     started = work / "started"
     os.mkfifo(started)
-    model = (copy / "submissions/accepted/model.cpp").read_text()
-    assert "int main() {" in model, "the model changed; update this test"
-    (copy / "submissions/accepted/sleeper.cpp").write_text(
-        "#include <fcntl.h>\n#include <unistd.h>\n#include <chrono>\n#include <thread>\n" + model.replace(
-            "int main() {", "int main() {\n"
-            f"    close(open({json.dumps(str(started))}, O_RDONLY));\n"
-            "    std::this_thread::sleep_for(std::chrono::seconds(30));", 1))
+    model_waiting_on(copy, "sleeper.cpp", [started], "std::this_thread::sleep_for(std::chrono::seconds(30));")
     tmp.mkdir()
     tool = subprocess.Popen([str(build.tools["make_problem"]), "--problem", str(copy), str(build.data),
                              str(work / "out")], env=build.env({"TMPDIR": str(tmp)}), stdin=subprocess.DEVNULL,
