@@ -52,9 +52,9 @@ std::string not_a_package(const std::string& dir) {
     const std::filesystem::path path(dir);
     if (std::filesystem::exists(path / "task.yaml", error))
         return dir + ": a CMS task; check_package checks the legacy and the 2025-09 packages";
-    if (std::filesystem::exists(path / "legacy" / "between", error))
-        return dir + ": make_problem's output; check its packages, " + dir + "/legacy/between and " + dir +
-               "/2025-09/between";
+    if (std::filesystem::exists(path / "legacy" / kShortName, error))
+        return dir + ": make_problem's output; check its packages, " + dir + "/legacy/" + kShortName + " and " + dir +
+               "/2025-09/" + kShortName;
     return "";
 }
 

@@ -452,7 +452,7 @@ EDITS = {
     "sleeping_submission": Edit(add("submissions/accepted/sleepy.cpp", lambda copy: model_with(
         copy, "spin(300); std::this_thread::sleep_for(std::chrono::milliseconds(2300));")), 1, (
         "submissions/accepted/sleepy.cpp gets over the time limit on {copy}/data/sample/1.in (it took 2.",
-        "past BAPCtools' limit of 2.00 s"), report_too=False),
+        "past BAPCtools' limit of 2 s"), report_too=False),
     # problemtools judges a wrong answer at Kattis's limit too, here 1 s against .timelimit's 5, or at twice
     # that: one that takes 2.3 s gets over the time limit at both.
     "wrong_answer_over_kattis_limit": Edit(lambda copy, build: (

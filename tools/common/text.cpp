@@ -1,8 +1,11 @@
 #include "common/text.h"
 
+#include <array>
 #include <cctype>
 #include <charconv>
 #include <cstddef>
+#include <cstdio>
+#include <sstream>
 
 namespace {
 
@@ -24,7 +27,6 @@ std::string trimmed(const std::string& text) {
 }
 
 std::string shown(const std::string& text) {
-    constexpr const char* kHex = "0123456789abcdef";
     constexpr unsigned kNibble = 4;
     constexpr unsigned kLowNibble = 15;
     std::string out;
@@ -39,8 +41,33 @@ std::string shown(const std::string& text) {
         } else if (std::isprint(byte) != 0) {
             out += c;
         } else {  // as C writes it, so that the byte itself is told
-            out += std::string("\\x") + kHex[byte >> kNibble] + kHex[byte & kLowNibble];
+            out += std::string("\\x") + kLowerHex[byte >> kNibble] + kLowerHex[byte & kLowNibble];
         }
     }
     return text.size() > kLongest ? out + "..." : out;
+}
+
+std::vector<std::string> words(const std::string& text) {
+    std::istringstream in(text);
+    std::vector<std::string> found;
+    for (std::string word; in >> word;) found.push_back(word);
+    return found;
+}
+
+std::string number_shown(double value) {
+    constexpr std::size_t kDigits = 32;
+    std::array<char, kDigits> text{};
+    std::snprintf(text.data(), text.size(), "%.2f", value);
+    std::string number = text.data();
+    while (number.back() == '0') number.pop_back();
+    if (number.back() == '.') number.pop_back();
+    return number;
+}
+
+std::string seconds_shown(double value) {
+    return number_shown(value) + " s";
+}
+
+std::string seconds_shown(std::chrono::milliseconds time) {
+    return seconds_shown(std::chrono::duration<double>(time).count());
 }

@@ -364,13 +364,6 @@ LegacyYaml read_legacy(const YamlReader& reader, const std::vector<Entry>& top) 
     return yaml;
 }
 
-std::vector<std::string> words(const std::string& text) {
-    std::istringstream in(text);
-    std::vector<std::string> found;
-    for (std::string word; in >> word;) found.push_back(word);
-    return found;
-}
-
 // The name that the statement's \problemname gives.
 std::string statement_name(const ProblemFolder& problem) {
     const ProblemFile* statement = problem.find(kStatementSource);

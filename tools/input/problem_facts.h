@@ -67,6 +67,9 @@ struct JudgingFacts {
     // Where the package gives the time limit and Kattis's factor, for messages.
     const char* time_limit_key = ".timelimit";
     const char* kattis_multiplier_key = "problem.yaml's limits.time_multiplier";
+
+    // The CPU time, in seconds, that a time-limit submission must reach on some case.
+    [[nodiscard]] double overrun_margin() const { return time_limit * time_limit_to_tle; }
 };
 JudgingFacts judging_facts(const ProblemFacts& facts);  // for make_problem / data_report
 // A legacy package (problem.yaml and .timelimit) or a 2025-09 one

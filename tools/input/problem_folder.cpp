@@ -22,7 +22,7 @@ constexpr std::size_t kProblemFileCap = 16U << 20U;  // far above any statement,
 // forbids. Only .timelimit is hidden on purpose.
 bool packaged(const fs::path& name) {
     const std::string text = name.filename().string();
-    return text.empty() || text[0] != '.' || text == ".timelimit";
+    return text.empty() || text[0] != '.' || text == kTimeLimitFile;
 }
 
 // Where the format keeps each part: a file, or a folder with all under it.

@@ -20,6 +20,10 @@ struct ProblemFolder {
     [[nodiscard]] const ProblemFile* find(const std::string& path) const;
 };
 
+// The problem's short name: its package folder's, as the judges take it,
+// lowercase letters as the format wants.
+inline constexpr const char* kShortName = "between";
+
 // Where the package format keeps each part, relative to the folder.
 inline constexpr const char* kProblemYaml = "problem.yaml";
 inline constexpr const char* kTimeLimitFile = ".timelimit";

@@ -59,10 +59,15 @@ std::string run_fault(const Submission& sub, const TestCase& c, const CaseRun& r
 
 // What a time-limit submission must take on some case, and why.
 std::string overrun_shown(const Judgement& j, const JudgingFacts& facts) {
-    const double margin = facts.time_limit * facts.time_limit_to_tle;
+    const double margin = facts.overrun_margin();
     if (j.kattis_limit < margin) return "at least " + seconds_shown(margin);
     return "more than " + seconds_shown(j.kattis_limit) +
            ", the time limit that Kattis sets from the accepted submissions' times";
+}
+
+// Kattis's time limit times kattis_safety_margin, where problemtools also takes a verdict.
+double kattis_high(const Judgement& j, const JudgingFacts& facts) {
+    return j.kattis_limit * facts.kattis_safety_margin;
 }
 
 // The verdict of the first case that the runs do not pass at `limit`, as
@@ -86,12 +91,11 @@ std::string kattis_fault(const std::vector<TestCase>& cases, const Submission& s
     const std::chrono::duration<double> kattis(j.kattis_limit);
     const auto [there, i] = first_failure(runs, kattis);
     if (there == sub.folder->expected || there == Verdict::accepted ||
-        first_failure(runs, kattis * facts.kattis_safety_margin).first == sub.folder->expected)
+        first_failure(runs, std::chrono::duration<double>(kattis_high(j, facts))).first == sub.folder->expected)
         return "";
     return sub.program.source + " gets " + verdict_name(there) + " on " + cases[i].input_file +
            " at the time limit of " + seconds_shown(j.kattis_limit) + " that Kattis sets (" +
-           seconds_shown(seconds(runs[i].time)) + "), and at " +
-           seconds_shown(j.kattis_limit * facts.kattis_safety_margin) +
+           seconds_shown(seconds(runs[i].time)) + "), and at " + seconds_shown(kattis_high(j, facts)) +
            ", the first case it does not pass there, but problemtools asks a submission in " +
            folder_name(*sub.folder) + " to get " + verdict_name(sub.folder->expected) + " there";
 }
@@ -136,7 +140,7 @@ std::string submission_fault(const std::vector<TestCase>& cases, const Submissio
             return source + " takes " + seconds_shown(seconds(runs[slowest].time)) + " on " +
                    cases[slowest].input_file + ", too close to the time limit of " + seconds_shown(facts.time_limit) +
                    " for BAPCtools, which asks every submission's slowest case to take at most " + seconds_shown(fast) +
-                   " or, over the limit, at least " + seconds_shown(facts.time_limit * facts.time_limit_to_tle);
+                   " or, over the limit, at least " + seconds_shown(facts.overrun_margin());
         return kattis_fault(cases, sub, runs, j, facts);
     }
     if (!past_margin)
@@ -147,20 +151,6 @@ std::string submission_fault(const std::vector<TestCase>& cases, const Submissio
 }
 
 }  // namespace
-
-std::string number_shown(double value) {
-    constexpr std::size_t kDigits = 32;
-    std::array<char, kDigits> text{};
-    std::snprintf(text.data(), text.size(), "%.2f", value);
-    std::string number = text.data();
-    while (number.back() == '0') number.pop_back();
-    if (number.back() == '.') number.pop_back();
-    return number;
-}
-
-std::string seconds_shown(double value) {
-    return number_shown(value) + " s";
-}
 
 std::vector<std::string> rejected_inputs(const std::vector<TestCase>& cases, const Judgement& j) {
     std::vector<std::string> faults;
@@ -202,10 +192,10 @@ std::vector<std::string> kattis_warnings(const ProblemPrograms& programs, const 
                            facts.kattis_multiplier_key + " sets the factor " + factor + ")");
     }
     const std::chrono::duration<double> kattis(j.kattis_limit);
-    const double high = j.kattis_limit * facts.kattis_safety_margin;
+    const double high = kattis_high(j, facts);
     for (std::size_t s = 0; s < programs.submissions.size(); ++s) {
         const Verdict there = first_failure(j.runs[s], kattis).first;
-        const Verdict above = first_failure(j.runs[s], kattis * facts.kattis_safety_margin).first;
+        const Verdict above = first_failure(j.runs[s], std::chrono::duration<double>(high)).first;
         if (there != above)
             warnings.push_back(programs.submissions[s].program.source + " gets " + verdict_name(there) +
                                " at the time limit of " + seconds_shown(j.kattis_limit) + " that Kattis sets, and " +

@@ -28,7 +28,3 @@ std::vector<std::string> judged_faults(const std::vector<TestCase>& cases, const
 // its verdict at the limit times kattis_safety_margin.
 std::vector<std::string> kattis_warnings(const ProblemPrograms& programs, const Judgement& j,
                                          const JudgingFacts& facts);
-
-// "1.5", "0.25": a number as messages show it, to two places; and a time, "1.5 s".
-std::string number_shown(double value);
-std::string seconds_shown(double value);

@@ -129,8 +129,7 @@ std::string escaped(const std::string& bytes) {
         } else if (byte >= ' ' && byte < kDelete) {
             out += c;
         } else {
-            const char* digits = "0123456789abcdef";
-            out += std::string("\\x") + digits[byte / kHexBase] + digits[byte % kHexBase];
+            out += std::string("\\x") + kLowerHex[byte / kHexBase] + kLowerHex[byte % kHexBase];
         }
     }
     return "\"" + out + (bytes.size() > kShownBytes ? "\"..." : "\"");

@@ -30,29 +30,14 @@ constexpr std::size_t kMiB = 1U << 20U;
 constexpr std::chrono::seconds kValidatorCpu{3};
 constexpr std::chrono::seconds kWallTime{10};
 
-std::vector<std::string> tokens(const std::string& text) {
-    std::istringstream in(text);
-    std::vector<std::string> words;
-    for (std::string word; in >> word;) words.push_back(word);
-    return words;
-}
-
 std::chrono::milliseconds seconds_to_ms(double seconds) {
     return std::chrono::ceil<std::chrono::milliseconds>(std::chrono::duration<double>(seconds));
-}
-
-std::string seconds_text(std::chrono::milliseconds time) {
-    std::ostringstream text;
-    text.precision(2);
-    text << std::fixed << std::chrono::duration<double>(time).count() << " s";
-    return text.str();
 }
 
 // BAPCtools' wall time limit: the margin at which a time-limit submission
 // shows its overrun, plus a second, in whole seconds.
 std::chrono::milliseconds bapctools_wall(const JudgingFacts& facts) {
-    return std::chrono::floor<std::chrono::seconds>(seconds_to_ms(facts.time_limit * facts.time_limit_to_tle) +
-                                                    std::chrono::seconds(1));
+    return std::chrono::floor<std::chrono::seconds>(seconds_to_ms(facts.overrun_margin()) + std::chrono::seconds(1));
 }
 
 CaseRun verdict_on(const ProgramRun& run, const TestCase& c, const JudgingFacts& facts,
@@ -67,7 +52,7 @@ CaseRun verdict_on(const ProgramRun& run, const TestCase& c, const JudgingFacts&
         result.past_margin = true;
         result.on_time = true;
         result.detail = run.end == ProgramRun::End::wall_time_out ? "stopped at the wall time limit"
-                                                                  : "stopped after " + seconds_text(run.cpu_used);
+                                                                  : "stopped after " + seconds_shown(run.cpu_used);
     } else if (run.wall_unqueued() > wall_limit) {
         // BAPCtools stops a run at its wall time limit and judges it over the
         // time limit; its wall time here, but for the time it queued for a
@@ -75,8 +60,8 @@ CaseRun verdict_on(const ProgramRun& run, const TestCase& c, const JudgingFacts&
         result.untimed = Verdict::time_limit;
         result.past_margin = true;
         result.on_time = true;
-        result.detail = "it took " + seconds_text(run.wall_unqueued()) + " of wall time, past BAPCtools' limit of " +
-                        seconds_text(wall_limit) + ", using " + seconds_text(run.cpu_used) + " of CPU time";
+        result.detail = "it took " + seconds_shown(run.wall_unqueued()) + " of wall time, past BAPCtools' limit of " +
+                        seconds_shown(wall_limit) + ", using " + seconds_shown(run.cpu_used) + " of CPU time";
     } else if (run.left_running) {
         // BAPCtools waits for the output to close, so the process left holding it overruns any limit.
         result.untimed = Verdict::time_limit;
@@ -95,7 +80,7 @@ CaseRun verdict_on(const ProgramRun& run, const TestCase& c, const JudgingFacts&
     if (result.untimed != Verdict::time_limit && run.cpu_used > seconds_to_ms(facts.time_limit)) {
         result.verdict = Verdict::time_limit;
         result.on_time = true;
-        result.detail = seconds_text(run.cpu_used);
+        result.detail = seconds_shown(run.cpu_used);
     }
     return result;
 }
@@ -287,7 +272,7 @@ Judgement judge(const ProblemPrograms& programs, const std::vector<TestCase>& ca
     // so those run past it too.
     j.runs.assign(programs.submissions.size(), std::vector<CaseRun>(cases.size()));
     const SubmissionRuns runs{programs, cases, facts, folders, j};
-    const std::chrono::milliseconds margin = seconds_to_ms(facts.time_limit * facts.time_limit_to_tle);
+    const std::chrono::milliseconds margin = seconds_to_ms(facts.overrun_margin());
     const std::chrono::duration<double> fast(facts.time_limit / facts.ac_to_time_limit);
     std::vector<std::size_t> accepted;
     std::vector<std::size_t> others;
@@ -339,5 +324,5 @@ void validator_failed(const std::string& source, const std::string& input, const
 }
 
 bool same_answer(const std::string& output, const std::string& answer) {
-    return tokens(output) == tokens(answer);
+    return words(output) == words(answer);
 }

@@ -12,7 +12,7 @@
 
 namespace {
 
-constexpr const char* kName = "between";  // the problem's short name, lowercase letters as the format wants
+constexpr const char* kName = kShortName;
 constexpr const char* kLegacy = "legacy";
 constexpr const char* kCurrent = "2025-09";
 constexpr const char* kCms = "cms";

@@ -13,6 +13,7 @@
 #include "common/exit_status.h"
 #include "common/file_io.h"
 #include "common/sha256.h"
+#include "common/text.h"
 #include "package/layout.h"
 
 namespace fs = std::filesystem;
@@ -49,7 +50,7 @@ bool read_manifest(const std::string& dir, std::map<std::string, std::string>& l
         if (line.size() < kHexDigits + 3 || line.compare(kHexDigits, 2, "  ") != 0) return false;
         const std::string hash = line.substr(0, kHexDigits);
         const std::string entry = line.substr(kHexDigits + 2);
-        if (hash.find_first_not_of("0123456789abcdef") != std::string::npos) return false;
+        if (hash.find_first_not_of(kLowerHex) != std::string::npos) return false;
         const fs::path p(entry);
         if (p.is_absolute() || entry == kManifest ||
             std::any_of(p.begin(), p.end(), [](const fs::path& part) { return part == "." || part == ".."; }))

@@ -63,7 +63,7 @@ std::string problem_yaml(const ProblemFacts& facts) {
 
 std::vector<ZipMember> package_2025_09(const ProblemFolder& problem, const ProblemFacts& facts,
                                        const std::vector<ZipMember>& data) {
-    const std::string old_statement = "problem_statement/";
+    const std::string old_statement = std::string(kStatementFolder) + "/";
     std::vector<ZipMember> files;
     files.reserve(problem.files.size() + data.size());
     for (const ProblemFile& file : problem.files) {
