@@ -172,8 +172,7 @@ std::string removal_flag(const std::string& path) {
     const Fd fd(open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC));
     if (fd.get() == -1 && out_of_resources(errno)) limited(path, errno);
     int flags = 0;
-    if (fd.get() == -1 || ioctl(fd.get(), FS_IOC_GETFLAGS, &flags) != 0)
-        return "";  // NOLINT: the kernel's variadic call
+    if (fd.get() == -1 || ioctl(fd.get(), FS_IOC_GETFLAGS, &flags) != 0) return "";  // NOLINT: a variadic call
     if ((static_cast<unsigned>(flags) & FS_IMMUTABLE_FL) != 0) return "immutable (chattr +i)";
     if ((static_cast<unsigned>(flags) & FS_APPEND_FL) != 0) return "append-only (chattr +a)";
     return "";
@@ -471,18 +470,15 @@ void StagedOutput::refuse_unless_ours() const {
         return;
     }
     const std::vector<std::string> listed = check.all();
-    std::string message = target_;
-    message += " is neither new, empty, nor an earlier output of make_problem as it wrote it:";
+    std::string message = target_ + " is neither new, empty, nor an earlier output of make_problem as it wrote it:";
     for (std::size_t i = 0; i < listed.size() && i < kShownEntries; ++i) message += "\n  " + listed[i];
     if (listed.size() > kShownEntries) message += "\n  and " + std::to_string(listed.size() - kShownEntries) + " more";
     message += "\nNothing was changed. ";
     // Only what make_problem did not write may be someone's to move away.
-    if (!check.foreign.empty())
-        message +=
-            "Remove what is listed as not written by make_problem (or the whole folder, if nothing in it is "
-            "yours), or give a new or empty folder.";
-    else
-        message += "Give a new or empty folder, or remove this one if nothing in it is yours.";
+    message += !check.foreign.empty()
+                   ? "Remove what is listed as not written by make_problem (or the whole folder, if nothing in it is "
+                     "yours), or give a new or empty folder."
+                   : "Give a new or empty folder, or remove this one if nothing in it is yours.";
     if (!check.changed.empty())
         message +=
             " (A tool that writes into an output, as BAPCtools does with its PDF, changes it: run such tools on a "
