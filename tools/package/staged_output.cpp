@@ -18,7 +18,7 @@
 #include <sstream>
 #include <system_error>
 
-#include "common/exit_status.h"
+#include "common/faults.h"
 #include "common/file_io.h"
 #include "common/sha256.h"
 #include "package/manifest.h"
@@ -92,7 +92,7 @@ bool read_marker(const fs::path& folder, struct stat& staged, bool& whole) {
     const fs::path path = folder / kMarker;
     std::error_code error;
     if (!fs::is_regular_file(fs::symlink_status(path, error))) return false;
-    const SmallFile file = read_small_file(AT_FDCWD, path.string(), kMarkerCap, true);
+    const FileBytes file = read_small_file(AT_FDCWD, path.string(), kMarkerCap, true);
     if (!file.fault.empty()) return false;
     whole = !file.bytes.empty();
     if (!whole) return true;
