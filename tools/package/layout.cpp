@@ -12,7 +12,6 @@
 
 namespace {
 
-constexpr const char* kName = kShortName;
 constexpr const char* kLegacy = "legacy";
 constexpr const char* kFormat2025_09 = "2025-09";
 constexpr const char* kCms = "cms";
@@ -90,7 +89,7 @@ std::string case_name(int k) {
 }
 
 std::string legacy_case_file(int k, const std::string& extension) {
-    return std::string(kLegacy) + "/" + kName + "/" + kSecretFolder + "/" + case_name(k) + extension;
+    return std::string(kLegacy) + "/" + kShortName + "/" + kSecretFolder + "/" + case_name(k) + extension;
 }
 
 std::vector<OutputFile> package_files(const ProblemFolder& problem, const ProblemFacts& facts,
@@ -100,7 +99,7 @@ std::vector<OutputFile> package_files(const ProblemFolder& problem, const Proble
     const std::vector<ZipMember> data = secret_data(cases);
     const std::vector<ZipMember> legacy = legacy_package(problem, data, pdf);
     const std::vector<ZipMember> package_2025_09_files = package_2025_09(problem, facts, data);
-    const std::string name = kName;
+    const std::string name = kShortName;
     const std::string legacy_dir = std::string(kLegacy) + "/";
     const std::string dir_2025_09 = std::string(kFormat2025_09) + "/";
 
@@ -132,8 +131,10 @@ bool in_output_layout(const std::string& path) {
 }
 
 std::string package_summary(bool with_cms) {
-    return std::string(
-               "legacy/between/ with between.zip (DOMjudge) and between.kpp (Kattis), 2025-09/between/ with "
-               "between.zip, dmoj/between/ with between.zip (DMOJ)") +
-           (with_cms ? ", and the CMS task cms/between/ with between.zip" : "");
+    const std::string name = kShortName;
+    const std::string folder = name + "/ with " + name + ".zip";
+    std::string summary = std::string(kLegacy) + "/" + folder + " (DOMjudge) and " + name + ".kpp (Kattis), " +
+                          kFormat2025_09 + "/" + folder + ", " + kDmoj + "/" + folder + " (DMOJ)";
+    if (with_cms) summary += std::string(", and the CMS task ") + kCms + "/" + folder;
+    return summary;
 }
