@@ -103,9 +103,14 @@ bool judged_path(const std::string& relative) {
 
 namespace {
 
+// Whether `relative` lies where the judges take cases and submissions from, and so judge its name.
+bool judged_place(const std::string& relative) {
+    return relative.rfind("data/", 0) == 0 || relative.rfind("submissions/", 0) == 0;
+}
+
 // Throws ToolFault for a case or a submission at `relative` whose name the judges refuse.
 void check_judged_name(const std::string& root, const std::string& relative) {
-    if (relative.rfind("data/", 0) != 0 && relative.rfind("submissions/", 0) != 0) return;
+    if (!judged_place(relative)) return;
     if (!judged_path(relative))
         throw ToolFault(std::string(root).append("/").append(relative).append(
             ": a name that the judges refuse: each part of a case's or a submission's path must be letters, "
@@ -145,7 +150,7 @@ ProblemFolder read_problem_folder(const std::string& given) {
         if (!packaged(path)) {
             // The judges skip a hidden case or submission too; one there is named, as it may be meant.
             const std::string relative = fs::relative(path, root).generic_string();
-            if (relative.rfind("data/", 0) == 0 || relative.rfind("submissions/", 0) == 0)
+            if (judged_place(relative))
                 folder.left_out.push_back(path.string() + ": a hidden name, which the judges skip, so it is left out");
             entry.disable_recursion_pending();
             continue;
