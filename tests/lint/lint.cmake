@@ -1,8 +1,7 @@
 # The house checks: formatting and static analysis, run with the native test
 # build. Without the tools they are reported as skipped, with what to install.
 find_program(GEN_CLANG_FORMAT NAMES clang-format-14 clang-format)
-# clang-tidy 22 leaves the system headers' declarations out of its checks, and
-# takes under half the time of 14; either finds nothing here.
+# The newer clang-tidy first: CONTRIBUTING's "Before a commit" says why.
 find_program(GEN_CLANG_TIDY NAMES clang-tidy-22 clang-tidy-14 clang-tidy)
 
 # Adds lint.NAME running SCRIPT, or a skipped stand-in when one of the tools

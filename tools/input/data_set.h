@@ -24,15 +24,11 @@ struct DataCase {
 struct DataSet {
     std::vector<DataCase> cases;      // every case whose two files could be read
     std::vector<std::string> faults;  // "<path>: <what is wrong>", one for each file that is not as it must be
-    std::string set;                  // which set it is, for a message: "the Windows set", ...
+    std::string set_name;             // which set it is, for a message: "the Windows set", ...
 };
 
-// Reads and checks every file of `dir`: each must be a small regular file,
-// each answer an optional minus sign and digits with at most one line end,
-// and the inputs must share one line end ("\n" or "\r\n"). A folder whose
-// files mix the published sets, or their line ends, is refused as a mix of
-// two sets. Throws DataFault if `dir` is not a folder that can be read, and
-// ToolFault if there is nothing at that path.
+// Every file of `dir`, checked; a mix of the published sets or of their line ends is refused.
+// DataFault for a folder that cannot be read, ToolFault for nothing at that path.
 DataSet read_data_set(const std::string& dir);
 
 // Which published set `cases` are, taken by their inputs' text and their

@@ -18,7 +18,7 @@
 #include <sstream>
 #include <system_error>
 
-#include "common/exit_status.h"
+#include "common/faults.h"
 #include "common/sha256.h"
 #include "package/manifest.h"
 
@@ -125,7 +125,7 @@ Marker read_marker(const fs::path& folder, struct stat& staged) {
     const fs::path path = folder / kMarker;
     std::error_code error;
     if (!fs::is_regular_file(fs::symlink_status(path, error))) return Marker::none;
-    const SmallFile file = read_small_file(AT_FDCWD, path.string(), kMarkerCap, true);
+    const FileBytes file = read_small_file(AT_FDCWD, path.string(), kMarkerCap, true);
     if (!file.fault.empty()) return Marker::none;
     if (file.bytes.empty()) return Marker::cut_short;
     std::istringstream fields(file.bytes.substr(std::min(file.bytes.size(), std::strlen(kMarkerLine))));
