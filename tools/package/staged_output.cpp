@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
 #include <filesystem>
 #include <sstream>
 #include <system_error>
@@ -509,8 +510,13 @@ void StagedOutput::make_staging() {
 
 StagedOutput::~StagedOutput() {
     if (staging_.empty() || committed_) return;
-    remove_tree(fs::path(staging_) / kStaged, "the output staged", true);  // what stays, a later run removes
-    dismantle_if_done(staging_, name_);
+    // What stays, a later run removes; a limit hit on the way must not end the tool here.
+    try {
+        remove_tree(fs::path(staging_) / kStaged, "the output staged", true);
+        dismantle_if_done(staging_, name_);
+    } catch (const std::exception& e) {
+        warn(std::string(e.what()) + "; a later run removes " + staging_);
+    }
 }
 
 void StagedOutput::add_file(const std::string& path, const std::string& bytes) {
