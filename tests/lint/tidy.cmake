@@ -1,4 +1,4 @@
-# lint.tidy: clang-tidy, with the checks of .clang-tidy, finds nothing in the
+# lint.tidy.*: clang-tidy, with the checks of .clang-tidy, finds nothing in the
 # C++ files of src/, tests/, tools/ and problem/ as the build compiles them.
 # Takes -DCLANG_TIDY, -DBUILD=<build with compile_commands.json>,
 # -DSOURCE and -DSCRATCH, and the part of those files to check: -DONLY=<regex>,
