@@ -75,11 +75,11 @@ PASSED = pytest.StashKey[bool]()
 @pytest.fixture
 def work(build: Build, request: pytest.FixtureRequest) -> Iterator[Path]:
     """A fresh folder of the test's own, named as the test, kept after a
-    failure for a look and removed after a pass: the rows' copies and
-    packages would take some 120 MB of every build tree."""
+    failure for a look and removed after a pass (unless GEN_KEEP_RUNS is
+    set): the rows' copies and packages would take some 120 MB a tree."""
     folder = build.runs / ctest_name(request.node)
     shutil.rmtree(folder, ignore_errors=True)
     folder.mkdir(parents=True)
     yield folder
-    if request.node.stash.get(PASSED, False):
+    if request.node.stash.get(PASSED, False) and not os.environ.get("GEN_KEEP_RUNS"):
         shutil.rmtree(folder, ignore_errors=True)
