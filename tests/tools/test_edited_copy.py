@@ -176,6 +176,19 @@ def expect_hand_made_case(build: Build, out: Path) -> None:
         assert (out / f"cms/between/input/input{cases - 1}.txt").read_text() == "1 1\n1\n2\n"
 
 
+def linked_submission(copy: Path, build: Build) -> None:
+    (copy / "submissions/accepted/again.cpp").symlink_to("model.cpp")
+
+
+def expect_linked_submission(build: Build, out: Path) -> None:
+    """Each package that ships submissions has the link as a file of its target's bytes."""
+    model = (build.problem / "submissions/accepted/model.cpp").read_bytes()
+    copies = sorted(out.glob("*/between/submissions/accepted/again.cpp"))
+    assert [path.relative_to(out).parts[0] for path in copies] == ["2025-09", "dmoj", "legacy"]
+    for path in copies:
+        assert (path.is_symlink(), path.read_bytes()) == (False, model), path
+
+
 def expect_dmoj_init(build: Build, out: Path) -> None:
     expect_dmoj_problem(out / "legacy/between", out / "dmoj/between")
 
@@ -496,6 +509,12 @@ EDITS = {
         "submissions/accepted/two/: a submission of several files",)),
     "hand_made_case": Edit(hand_made_case, 0, ("and 1 hand-made secret case beside it",),
                            then=expect_hand_made_case),
+    "linked_submission": Edit(linked_submission, 0, ("wrote legacy/between/",), then=expect_linked_submission),
+    "link_out_of_the_folder": Edit(lambda copy, build: (copy / "submissions/accepted/away.cpp").symlink_to(
+        build.problem / "submissions/accepted/model.cpp"), 2, (
+        "{copy}/submissions/accepted/away.cpp: a link to ", ", outside the problem's folder")),
+    "dangling_link": Edit(lambda copy, build: (copy / "data/sample/9.in").symlink_to("nowhere.in"), 2, (
+        "{copy}/data/sample/9.in: a link that leads to no file",)),
     # Only accepted/ must hold a submission, as the judges' checkers ask.
     "no_wrong_answers": Edit(lambda copy, build: shutil.rmtree(copy / "submissions/wrong_answer"), 0,
                              ("wrote legacy/between/",)),
