@@ -96,9 +96,15 @@ std::vector<TestCase> hand_made_cases(const ProblemFolder& problem, const std::v
 void check_judges_agree_on_order(const std::string& root, const std::vector<std::string>& paths) {
     for (std::size_t i = 1; i < paths.size(); ++i)
         if (problemtools_before(paths[i], paths[i - 1]))
-            throw ToolFault(root + "/data/" + paths[i - 1] + " and " + root + "/data/" + paths[i] +
+            throw ToolFault(
+                std::string(root)
+                    .append("/data/")
+                    .append(paths[i - 1])
+                    .append(" and ")
+                    .append(root)
+                    .append("/data/" + paths[i] +
                             ": BAPCtools judges these cases in this order, problemtools in the other (it takes a "
-                            "folder's entries by name, a case as NAME.ans); rename one so that both agree");
+                            "folder's entries by name, a case as NAME.ans); rename one so that both agree"));
 }
 
 // The samples, then the secret cases by their paths in the package: the judges' order.
@@ -111,6 +117,7 @@ std::vector<TestCase> judged_order(const ProblemFolder& problem, const std::vect
     for (const TestCase& c : hand_made) secret.emplace_back(case_name_beneath(problem, kSecretFolder, c), c);
     std::stable_sort(secret.begin(), secret.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     std::vector<std::string> paths;
+    paths.reserve(samples.size() + secret.size());
     for (const TestCase& c : samples) paths.push_back("sample/" + case_name_beneath(problem, kSampleFolder, c));
     for (const auto& named : secret) paths.push_back("secret/" + named.first);
     check_judges_agree_on_order(problem.root, paths);

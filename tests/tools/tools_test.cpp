@@ -40,6 +40,7 @@
 #include "input/data_set.h"
 #include "input/problem_facts.h"
 #include "input/problem_folder.h"
+#include "input/test_cases.h"
 #include "input/yaml_scalar.h"
 #include "judging/compile.h"
 #include "judging/containment.h"
@@ -107,19 +108,21 @@ TEST(ProblemFolder, ALinkIsReadAsItsTargetOnlyInsideTheFolder) {
     } rows[] = {
         {"beside", {{"submissions/accepted/copy.cpp", "model.cpp"}}, nullptr},
         {"through_a_left_out_folder", {{"submissions/accepted/copy.cpp", "../../notes/kept.cpp"}}, nullptr},
-        {"out_and_back_in", {{"submissions/accepted/copy.cpp", "../../../problem/submissions/accepted/model.cpp"}},
+        {"out_and_back_in",
+         {{"submissions/accepted/copy.cpp", "../../../problem/submissions/accepted/model.cpp"}},
          nullptr},
         {"absolute_into_the_folder", {{"submissions/accepted/copy.cpp", "@/submissions/accepted/model.cpp"}}, nullptr},
-        {"a_chain", {{"submissions/accepted/copy.cpp", "middle.cpp"}, {"notes/../submissions/accepted/middle.cpp",
-                                                                       "model.cpp"}},
+        {"a_chain",
+         {{"submissions/accepted/copy.cpp", "middle.cpp"}, {"notes/../submissions/accepted/middle.cpp", "model.cpp"}},
          nullptr},
         {"outside", {{"submissions/accepted/copy.cpp", "../../../outside.cpp"}}, "outside the problem's folder"},
-        {"outside_by_a_chain", {{"submissions/accepted/copy.cpp", "../../notes/away.cpp"}, {"notes/away.cpp",
-                                                                                          "../../outside.cpp"}},
+        {"outside_by_a_chain",
+         {{"submissions/accepted/copy.cpp", "../../notes/away.cpp"}, {"notes/away.cpp", "../../outside.cpp"}},
          "outside the problem's folder"},
         {"absolute_outside", {{"data/sample/1.in", "/etc/hostname"}}, "outside the problem's folder"},
         {"dangling", {{"submissions/accepted/copy.cpp", "nowhere.cpp"}}, "leads to no file"},
-        {"a_loop", {{"submissions/accepted/copy.cpp", "other.cpp"}, {"submissions/accepted/other.cpp", "copy.cpp"}},
+        {"a_loop",
+         {{"submissions/accepted/copy.cpp", "other.cpp"}, {"submissions/accepted/other.cpp", "copy.cpp"}},
          "a loop of links"},
         {"to_a_folder", {{"submissions/accepted/copy.cpp", "../wrong_answer"}}, "which is a folder"},
         {"to_the_folder_itself", {{"submissions/accepted/copy.cpp", "../.."}}, "the problem's folder itself"},
@@ -180,8 +183,9 @@ TEST(ProblemFolder, AFileBeneathAFolderIsReadWithNoLinkFollowed) {
         const char* relative;
         int error;  // 0: read
     } rows[] = {
-        {"inside/file", 0}, {"swapped/file", ENOTDIR}, {"inside/link", ELOOP}, {"../away/file", EXDEV},
-        {"inside/../inside/file", EXDEV}, {"./inside/file", EXDEV}, {"inside/missing", ENOENT},
+        {"inside/file", 0},         {"swapped/file", ENOTDIR},        {"inside/link", ELOOP},
+        {"../away/file", EXDEV},    {"inside/../inside/file", EXDEV}, {"./inside/file", EXDEV},
+        {"inside/missing", ENOENT},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.relative);
@@ -190,6 +194,30 @@ TEST(ProblemFolder, AFileBeneathAFolderIsReadWithNoLinkFollowed) {
         EXPECT_EQ(file.bytes, row.error == 0 ? "in" : "");
     }
     fs::remove_all(base);
+}
+
+// problemtools sorts each folder's entries by name, a case as NAME.ans;
+// BAPCtools sorts the cases' paths: the two part where a name runs on past
+// another's end.
+TEST(CaseOrder, ProblemtoolsTakesEachFoldersEntriesByName) {
+    const struct {
+        const char* first;  // in BAPCtools' order, as a string
+        const char* second;
+        bool problemtools_agrees;
+    } rows[] = {
+        {"sample/3", "secret/01", true},           {"secret/16", "secret/17-group/a", true},
+        {"secret/g/a", "secret/g/b", true},        {"secret/g/z", "secret/h", true},
+        {"secret/a", "secret/a-b", false},    // a-b.ans before a.ans
+        {"secret/g-a", "secret/g/a", false},  // the folder g before g-a.ans
+        {"secret/g", "secret/g/a", false},    // the folder g before g.ans
+        {"secret/g/deeper/b", "secret/g/e", true},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(std::string(row.first) + " " + row.second);
+        ASSERT_LT(std::string(row.first), std::string(row.second));
+        EXPECT_EQ(problemtools_before(row.first, row.second), row.problemtools_agrees);
+        EXPECT_EQ(problemtools_before(row.second, row.first), !row.problemtools_agrees);
+    }
 }
 
 TEST(LineEnds, CrlfBecomesLfAndAMixIsLeftForTheValidator) {
