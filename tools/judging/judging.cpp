@@ -11,6 +11,7 @@
 
 #include "common/faults.h"
 #include "common/text.h"
+#include "judging/answer_compare.h"
 #include "judging/compile.h"
 #include "judging/containment.h"
 #include "judging/inherited_limit.h"
@@ -73,7 +74,8 @@ CaseRun verdict_on(const ProgramRun& run, const TestCase& c, const JudgingFacts&
         const std::string err = trimmed(run.err);
         if (!err.empty()) result.detail += ": " + shown(err);
     } else {
-        result.verdict_ignoring_time = same_answer(run.out, c.answer) ? Verdict::accepted : Verdict::wrong_answer;
+        result.verdict_ignoring_time =
+            same_answer(run.out, c.answer, facts.output_flags) ? Verdict::accepted : Verdict::wrong_answer;
         result.detail = shown(trimmed(run.out));
     }
     result.verdict = result.verdict_ignoring_time;
@@ -315,8 +317,4 @@ void validator_failed(const std::string& source, const std::string& input, const
     const std::string err = trimmed(run.err);
     if (!err.empty()) message += ": " + shown(err);
     throw ToolFault(message);
-}
-
-bool same_answer(const std::string& output, const std::string& answer) {
-    return words(output) == words(answer);
 }

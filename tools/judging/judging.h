@@ -83,7 +83,3 @@ RunLimits validator_limits(const JudgingFacts& facts);
 // the tool's own limit that held it below them.
 [[noreturn]] void validator_failed(const std::string& source, const std::string& input, const ProgramRun& run,
                                    const RunLimits& limits);
-
-// The default output validator's rule: the same tokens, with any white space
-// between and around them.
-bool same_answer(const std::string& output, const std::string& answer);

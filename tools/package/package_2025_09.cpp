@@ -77,5 +77,11 @@ std::vector<ZipMember> package_2025_09(const ProblemFolder& problem, const Probl
         }
     }
     files.insert(files.end(), data.begin(), data.end());
+    // The format keeps validator_flags in data/test_group.yaml, for every case beneath.
+    if (!facts.validator_flags.words.empty()) {
+        std::string group = "# Made by make_problem from problem.yaml's validator_flags.\noutput_validator_args:\n";
+        for (const std::string& flag : facts.validator_flags.words) group += "  - " + yaml_value(flag) + "\n";
+        files.push_back({"data/test_group.yaml", group});
+    }
     return files;
 }
