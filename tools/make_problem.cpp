@@ -134,7 +134,7 @@ int make_problem(const std::string& problem_dir, const std::string& data_dir, co
     const std::vector<TestCase> hand_made = hand_made_cases(problem, data.cases, faults);
     const std::vector<TestCase> cases = judged_order(samples, data_dir, data.cases, hand_made);
     const ScratchFolder scratch("make_problem");
-    const ProblemPrograms programs = build_programs(problem, scratch);
+    const ProblemPrograms programs = build_programs(problem, scratch, limits.custom_output);
     for (const std::string& note : build_notes(programs)) say(note);
     const Judgement judgement = judge(programs, cases, limits, scratch);
     for (const std::string& fault : judged_faults(cases, programs, judgement, limits)) faults.push_back(fault);

@@ -57,6 +57,57 @@ def carries(flag_list: list[str]) -> Callable[[Path, Path], None]:
     return check
 
 
+# The setter's validator: the answer's number, with or without the word "exactly" after it.
+CHECKER = r"""#include <fstream>
+#include <iostream>
+#include <string>
+int main(int argc, char** argv) {
+    if (argc < 4) return 1;
+    std::ifstream answer(argv[2]);
+    std::string wanted, given, word, more;
+    answer >> wanted;
+    std::ofstream message(std::string(argv[3]) + "/judgemessage.txt");
+    if (!(std::cin >> given) || given != wanted) { message << "wanted " << wanted << "\n"; return 43; }
+    if (std::cin >> word && word != "exactly") { message << "a stray word " << word << "\n"; return 43; }
+    if (std::cin >> more) { message << "more output\n"; return 43; }
+    return 42;
+}
+"""
+PYTHON_CHECKER = """import sys
+wanted = open(sys.argv[2]).read().split()
+sys.exit(42 if sys.stdin.read().split() in (wanted, wanted + ["exactly"]) else 43)
+"""
+
+
+def custom(source: str, name: str = "check.cpp") -> Callable[[Path], None]:
+    def change(copy: Path) -> None:
+        yaml = copy / "problem.yaml"
+        yaml.write_text(yaml.read_text().replace("validation: default", "validation: custom"))
+        (copy / "output_validators/words").mkdir(parents=True)
+        (copy / "output_validators/words" / name).write_text(source)
+    return change
+
+
+def worded(folder: str) -> Callable[[Path], None]:
+    """The model, with "exactly" after its number, in FOLDER."""
+    def change(copy: Path) -> None:
+        model = (copy / MODEL).read_text()
+        (copy / f"submissions/{folder}/worded.cpp").write_text(
+            model.replace(PRINTED, "std::cout << (count > 0 ? count : -1) << \" exactly\\n\";"))
+    return change
+
+
+def carries_checker(copy: Path, out: Path) -> None:
+    assert (out / "legacy/between/output_validators/words/check.cpp").read_text() == CHECKER
+    assert (out / "2025-09/between/output_validator/check.cpp").read_text() == CHECKER
+    assert "validation: custom" in (out / "legacy/between/problem.yaml").read_text()
+    assert not (out / "dmoj").exists() and not (out / "cms").exists()
+
+
+CUSTOM_LEFT_OUT = ("make_problem: warning: no CMS task and no DMOJ problem: the output validator speaks the package "
+                   "format's protocol")
+
+
 @dataclass(frozen=True)
 class Row:
     change: Callable[[Path], None]
@@ -80,6 +131,22 @@ ROWS = {
     # The model ends its line with \n alone, as every answer does.
     "space_change_sensitive": Row(both(flags("space_change_sensitive"), model_printing(" ")), 1, (
         "submissions/accepted/near.cpp gets wrong answer on {copy}/data/sample/1.in",)),
+    # The setter's validator judges every output: one that the default would reject passes.
+    "checker_takes_a_word": Row(both(custom(CHECKER), worded("accepted")), 0,
+                                (CUSTOM_LEFT_OUT, "wrote legacy/between/"), carries_checker),
+    "python_checker": Row(both(custom(PYTHON_CHECKER, "check.py"), worded("accepted")), 0,
+                          (CUSTOM_LEFT_OUT, "wrote legacy/between/")),
+    "wrong_answer_that_the_checker_accepts": Row(both(custom(CHECKER), worded("wrong_answer")), 1, (
+        "submissions/wrong_answer/worded.cpp passes every case",)),
+    "checker_rejecting_the_answers": Row(custom(CHECKER.replace("return 42;", "return 43;")), 1, (
+        "{copy}/data/sample/1.ans: the answer, as an output, is rejected by the output validator",)),
+    "crashing_checker": Row(custom(CHECKER.replace("if (argc < 4) return 1;", "std::cerr << \"no luck\\n\"; return 3;")),
+                            2, ("output_validators/words/check.cpp fails on ", "exit status 3",
+                                "an output validator exits with 42 or 43", "no luck")),
+    "custom_without_a_checker": Row(lambda copy: (copy / "problem.yaml").write_text(
+        (copy / "problem.yaml").read_text().replace("validation: default", "validation: custom")), 2, (
+        "output_validators/: validation: custom needs one output validator, a source in C++ or Python, and there is "
+        "none",)),
 }
 
 

@@ -161,8 +161,8 @@ ROWS = {
     # Keys that change how the problem is judged.
     "scoring": Row(added("type: scoring\n"), "type: scoring changes how the problem is judged, but the tools "
                                              "judge every problem pass-fail, with the default output validator"),
-    "custom_validation": Row(replaced("validation: default", "validation: custom"),
-                             "validation: custom changes how the problem is judged"),
+    "custom_interactive": Row(replaced("validation: default", "validation: custom interactive"),
+                              "validation: custom interactive changes how the problem is judged"),
     "unknown_validator_flag": Row(added("validator_flags: float_tolerance 1e-6 ignore_case\n"),
                                   "validator_flags: ignore_case is not a flag of the default output validator; its "
                                   "flags are case_sensitive, space_change_sensitive, float_tolerance, "

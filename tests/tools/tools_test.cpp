@@ -1176,10 +1176,10 @@ TEST(PackageJudgingFacts, FromEitherFormatWithItsDefaults) {
          nullptr,
          {},
          "limits.time_multipliers.ac_to_time_limit must be a number from 1 to 100, not the float 1e+300"},
-        {"validation: custom\n",
+        {"validation: custom scoring\n",
          "1",
          {},
-         "p/problem.yaml line 1: validation: custom changes how the problem is judged"},
+         "p/problem.yaml line 1: validation: custom scoring changes how the problem is judged"},
         {"validator_flags: float_tolerance 1e-6 casesensitive\n",
          "1",
          {},
@@ -1228,7 +1228,11 @@ TEST(KattisWarnings, GiveBothLimitsAndTheFactorsKey) {
         ProblemFolder package{"p", {{"problem.yaml", row.yaml}}, {}};
         if (row.time_limit_file != nullptr) package.files.push_back({".timelimit", row.time_limit_file});
         const ProblemPrograms programs{
-            {}, {{{"model", "submissions/accepted/model.cpp", "", {}}, kSubmissionFolders.data()}}, "", ""};
+            {},
+            {{{"model", "submissions/accepted/model.cpp", "", {}}, kSubmissionFolders.data()}},
+            "",
+            "",
+            std::nullopt};
         Judgement j;
         CaseRun run;
         run.judged = true;

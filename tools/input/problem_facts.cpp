@@ -347,7 +347,7 @@ LegacyYaml read_legacy(const YamlReader& reader, const std::vector<Entry>& top) 
         yaml.lines[key] = entry.line;
         if (key == "limits") {
             read_legacy_limits(reader, entry, yaml);
-        } else if (key == "validator_flags") {
+        } else if (key == "validator_flags" || (key == "validation" && reader.text(entry) == "custom")) {
             yaml.text[key] = reader.text(entry, true);
         } else if (key == "grading" || std::any_of(kJudgingKeys.begin(), kJudgingKeys.end(),
                                                    [&](const auto& judging) { return key == judging.first; })) {

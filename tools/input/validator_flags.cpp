@@ -35,9 +35,9 @@ ValidatorFlags default_validator_flags(const std::string& text, std::string& fau
             flags.space_change_sensitive = true;
             continue;
         }
-        double* target = flag == "float_absolute_tolerance"                                ? &flags.absolute_tolerance
-                         : flag == "float_relative_tolerance" || flag == "float_tolerance" ? &flags.relative_tolerance
-                                                                                           : nullptr;
+        double* target = nullptr;
+        if (flag == "float_absolute_tolerance") target = &flags.absolute_tolerance;
+        if (flag == "float_relative_tolerance" || flag == "float_tolerance") target = &flags.relative_tolerance;
         if (target == nullptr) {
             fault = flag + " is not a flag of the default output validator; its flags are " + kKnownFlags;
             break;

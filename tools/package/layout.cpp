@@ -132,6 +132,9 @@ bool in_output_layout(const std::string& path) {
 }
 
 std::string token_judges_left_out(const ProblemFacts& facts) {
+    if (facts.custom_validation)
+        return "no CMS task and no DMOJ problem: the output validator speaks the package format's protocol (exit "
+               "42 or 43), and make_problem writes no adaptor to CMS's checker or DMOJ's bridged checker for it";
     if (facts.validator_flags.words.empty()) return "";
     std::string flags;
     for (const std::string& flag : facts.validator_flags.words) flags += (flags.empty() ? "" : " ") + flag;

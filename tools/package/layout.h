@@ -35,7 +35,7 @@ bool in_output_layout(const std::string& path);
 inline constexpr const char* kAlwaysWritten = "legacy/between.zip";
 
 // Why CMS's task and DMOJ's problem are left out, or empty where they are made: both compare
-// by their own rule, which takes no validator flags.
+// by their own rule, which takes no validator flags, and judge by checkers of their own protocols.
 std::string token_judges_left_out(const ProblemFacts& facts);
 
 // What the output holds, for the line make_problem prints when it is done.
