@@ -63,7 +63,7 @@ int check(const std::string& dir) {
 
     const JudgingFacts limits = package_judging_facts(package);
     const ScratchFolder scratch("check_package");
-    const ProblemPrograms programs = build_programs(package, scratch);
+    const ProblemPrograms programs = build_programs(package, scratch, limits.custom_output);
     for (const std::string& note : build_notes(programs)) say(note);
     const Judgement j = judge(programs, cases, limits, scratch);
     for (const std::string& fault : judged_faults(cases, programs, j, limits)) faults.push_back(fault);

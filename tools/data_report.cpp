@@ -78,7 +78,7 @@ int report(const std::string& problem_dir, const std::string& dir) {
     for (const std::string& stray : problem.left_out) say("warning: " + stray);
     const JudgingFacts limits = judging_facts(read_facts(problem));
     const ScratchFolder scratch("data_report");
-    const ProblemPrograms programs = build_programs(problem, scratch);
+    const ProblemPrograms programs = build_programs(problem, scratch, limits.custom_output);
     for (const std::string& note : build_notes(programs)) say(note);
     std::vector<TestCase> cases;
     cases.reserve(data.cases.size());

@@ -174,7 +174,7 @@ int make_problem(const std::string& problem_dir, const std::string& data_dir, co
     const std::vector<TestCase> hand_made = hand_made_cases(problem, data.cases, faults);
     const std::vector<TestCase> cases = judged_order(problem, samples, data_dir, data.cases, hand_made);
     const ScratchFolder scratch("make_problem");
-    const ProblemPrograms programs = build_programs(problem, scratch);
+    const ProblemPrograms programs = build_programs(problem, scratch, limits.custom_output);
     for (const std::string& note : build_notes(programs)) say(note);
     const Judgement judgement = judge(programs, cases, limits, scratch);
     for (const std::string& fault : judged_faults(cases, programs, judgement, limits)) faults.push_back(fault);
@@ -190,13 +190,15 @@ int make_problem(const std::string& problem_dir, const std::string& data_dir, co
 
     const StatementPdf statement = render_statement(problem, facts, samples, scratch);
     if (!statement.warning.empty()) say("warning: " + statement.warning);
-    const DmojSubmissions dmoj = dmoj_submissions(programs, scratch);
+    const std::string left_out = token_judges_left_out(facts);
+    const DmojSubmissions dmoj = left_out.empty() ? dmoj_submissions(programs, scratch) : DmojSubmissions{};
     for (const std::string& warning : dmoj.warnings) say("warning: " + warning);
     for (const OutputFile& file : package_files(problem, facts, samples, data.cases, hand_made, statement.pdf, dmoj))
         place.add_file(file.path, file.bytes);
     const std::string warning = place.commit();
-    say("wrote " + package_summary(!statement.pdf.empty()) + " into " + place.target() + ", from " + data.set_name +
-        beside(hand_made.size()));
+    if (!left_out.empty()) say("warning: " + left_out);
+    say("wrote " + package_summary(!statement.pdf.empty() && left_out.empty(), left_out.empty()) + " into " +
+        place.target() + ", from " + data.set_name + beside(hand_made.size()));
     if (!replaced.empty() && replaced != data.set_name)
         say("warning: " + place.target() + " held the packages of " + replaced + ", which those of " + data.set_name +
             " now replace");

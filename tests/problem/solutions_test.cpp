@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "judging/answer_compare.h"
 #include "judging/judging.h"
 #include "problem_programs.h"
 

@@ -161,10 +161,14 @@ ROWS = {
     # Keys that change how the problem is judged.
     "scoring": Row(added("type: scoring\n"), "type: scoring changes how the problem is judged, but the tools "
                                              "judge every problem pass-fail, with the default output validator"),
-    "custom_validation": Row(replaced("validation: default", "validation: custom"),
-                             "validation: custom changes how the problem is judged"),
-    "validator_flags": Row(added("validator_flags: float_tolerance 1e-6\n"),
-                           "validator_flags: float_tolerance 1e-6 changes how the problem is judged"),
+    "custom_interactive": Row(replaced("validation: default", "validation: custom interactive"),
+                              "validation: custom interactive changes how the problem is judged"),
+    "unknown_validator_flag": Row(added("validator_flags: float_tolerance 1e-6 ignore_case\n"),
+                                  "validator_flags: ignore_case is not a flag of the default output validator; its "
+                                  "flags are case_sensitive, space_change_sensitive, float_tolerance, "
+                                  "float_absolute_tolerance and float_relative_tolerance"),
+    "tolerance_without_number": Row(added("validator_flags: float_tolerance\n"),
+                                    "validator_flags: float_tolerance needs a tolerance after it"),
     "grading": Row(added("grading:\n  objective: min\n"), "grading changes how the problem is judged"),
     # Keys that the legacy format lacks.
     "unknown_key": Row(added("difficulty: hard\n"), "difficulty is not a key of the legacy problem.yaml; its keys are "

@@ -42,6 +42,7 @@
 #include "input/problem_folder.h"
 #include "input/test_cases.h"
 #include "input/yaml_scalar.h"
+#include "judging/answer_compare.h"
 #include "judging/compile.h"
 #include "judging/containment.h"
 #include "judging/invalid_inputs.h"
@@ -227,12 +228,74 @@ TEST(LineEnds, CrlfBecomesLfAndAMixIsLeftForTheValidator) {
     EXPECT_EQ(with_lf_line_ends("1 2\r7\r\n"), "1 2\r7\r\n");
 }
 
-TEST(Judge, ComparesTokensWithAnyWhiteSpaceBetween) {
-    EXPECT_TRUE(same_answer("34\n", "34"));
-    EXPECT_TRUE(same_answer("  34 \r\n", "34\n"));
-    EXPECT_FALSE(same_answer("34\n", "-1\n"));
-    EXPECT_FALSE(same_answer("34 34\n", "34\n"));
-    EXPECT_FALSE(same_answer("", "34\n"));
+// The default output validator, without flags and with each, as both judges'
+// default validators take them: accepted only where both accept.
+TEST(Judge, ComparesAsTheDefaultValidatorWithItsFlags) {
+    const struct {
+        const char* flags;
+        const char* output;
+        const char* answer;
+        bool accepted;
+    } rows[] = {
+        {"", "34\n", "34", true},
+        {"", "  34 \r\n", "34\n", true},
+        {"", "34\n", "-1\n", false},
+        {"", "34 34\n", "34\n", false},
+        {"", "", "34\n", false},
+        {"", "Yes\n", "YES\n", true},
+        {"case_sensitive", "Yes\n", "YES\n", false},
+        {"case_sensitive", "YES\n", "YES\n", true},
+        {"", "1.0000001\n", "1\n", false},
+        {"float_tolerance 1e-6", "1.0000001\n", "1\n", true},
+        {"float_tolerance 1e-6", "1.00001\n", "1\n", false},
+        {"float_tolerance 1e-6", "x\n", "1\n", false},
+        {"float_tolerance 1e-6", "0x1\n", "1\n", false},  // problemtools reads hex, BAPCtools does not
+        {"float_absolute_tolerance 0.5", "100.4\n", "100\n", true},
+        {"float_absolute_tolerance 0.5", "100.6\n", "100\n", false},
+        {"float_relative_tolerance 0.01", "100.6\n", "100\n", true},
+        {"float_relative_tolerance 0.01", "0.001\n", "0\n", false},
+        {"float_tolerance 1e-6", "abc\n", "ABC\n", true},
+        {"space_change_sensitive", "34\n", "34\n", true},
+        {"space_change_sensitive", "34 \n", "34\n", false},
+        {"space_change_sensitive", "34", "34\n", false},
+        {"space_change_sensitive", "1  2\n", "1 2\n", false},
+        {"space_change_sensitive float_tolerance 0.1", "1.05 2\n", "1 2\n", true},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(std::string(row.flags) + ": " + row.output);
+        std::string fault;
+        const ValidatorFlags flags = default_validator_flags(row.flags, fault);
+        ASSERT_EQ(fault, "");
+        EXPECT_EQ(same_answer(row.output, row.answer, flags), row.accepted);
+    }
+}
+
+// A flag that either default validator stops on is refused by name.
+TEST(Judge, RefusesFlagsTheDefaultValidatorStopsOn) {
+    const struct {
+        const char* flags;
+        const char* fault;  // or "" where taken
+    } rows[] = {
+        {"case_sensitive space_change_sensitive float_absolute_tolerance 1 float_relative_tolerance 0.5", ""},
+        {"float_tolerance 1e-9", ""},
+        {"ignore_case", "ignore_case is not a flag of the default output validator; its flags are case_sensitive"},
+        {"float_tolerance", "float_tolerance needs a tolerance after it"},
+        {"float_tolerance -1", "float_tolerance needs a tolerance after it, a number of at least 0"},
+        {"float_relative_tolerance nan", "float_relative_tolerance needs a tolerance after it"},
+        {"float_tolerance 1e-6 float_absolute_tolerance 1", "float_absolute_tolerance where a tolerance it sets is"},
+        {"float_absolute_tolerance 1 float_tolerance 1", "float_tolerance where a tolerance it sets is given already"},
+        {"float_absolute_tolerance 1 float_absolute_tolerance 2", "float_absolute_tolerance where a tolerance"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.flags);
+        std::string fault;
+        default_validator_flags(row.flags, fault);
+        if (std::string(row.fault).empty()) {
+            EXPECT_EQ(fault, "");
+        } else {
+            EXPECT_EQ(fault.rfind(row.fault, 0), 0U) << fault;
+        }
+    }
 }
 
 // A value in a message shows each byte for what it is: "holds "2\n"", not "2?".
@@ -1236,10 +1299,14 @@ TEST(PackageJudgingFacts, FromEitherFormatWithItsDefaults) {
          nullptr,
          {},
          "limits.time_multipliers.ac_to_time_limit must be a number from 1 to 100, not the float 1e+300"},
-        {"validation: custom\n",
+        {"validation: custom scoring\n",
          "1",
          {},
-         "p/problem.yaml line 1: validation: custom changes how the problem is judged"},
+         "p/problem.yaml line 1: validation: custom scoring changes how the problem is judged"},
+        {"validator_flags: float_tolerance 1e-6 casesensitive\n",
+         "1",
+         {},
+         "p/problem.yaml line 1: validator_flags: casesensitive is not a flag of the default output validator"},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.yaml);
@@ -1284,7 +1351,11 @@ TEST(KattisWarnings, GiveBothLimitsAndTheFactorsKey) {
         ProblemFolder package{"p", {{"problem.yaml", row.yaml}}, {}};
         if (row.time_limit_file != nullptr) package.files.push_back({".timelimit", row.time_limit_file});
         const ProblemPrograms programs{
-            {}, {{{"model", "submissions/accepted/model.cpp", "", {}}, kSubmissionFolders.data()}}, "", ""};
+            {},
+            {{{"model", "submissions/accepted/model.cpp", "", {}}, kSubmissionFolders.data()}},
+            "",
+            "",
+            std::nullopt};
         Judgement j;
         CaseRun run;
         run.judged = true;

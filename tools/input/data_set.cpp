@@ -120,7 +120,7 @@ std::string published_set_of(const std::vector<DataCase>& cases) {
 }
 
 TestCase test_case(const std::string& dir, const DataCase& c) {
-    return {dir + "/" + c.in_name, dir + "/" + c.out_name, c.input, c.answer};
+    return {dir + "/" + c.in_name, dir + "/" + c.out_name, c.input, c.answer + "\n"};
 }
 
 std::string answer_number(const std::string& bytes) {

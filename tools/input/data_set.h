@@ -35,7 +35,8 @@ DataSet read_data_set(const std::string& dir);
 // answers' numbers in either line end: "the Windows set", or empty for none.
 std::string published_set_of(const std::vector<DataCase>& cases);
 
-// The case as the tools judge it, named by its files in `dir`.
+// The case as the tools judge it, named by its files in `dir`: its answer as the packages hold
+// it, the number and a line end, which an output validator sees.
 TestCase test_case(const std::string& dir, const DataCase& c);
 
 // The answer's number if `bytes` is one, else empty.

@@ -81,7 +81,8 @@ constexpr std::string_view kBom = "\xEF\xBB\xBF";
 constexpr int kHex = 16;
 constexpr std::size_t kHexDigits = 8;
 constexpr std::size_t kLongestFixed = 400;  // more than the longest double in fixed notation
-constexpr const char* kPassFail = "the tools judge every problem pass-fail, with the default output validator";
+constexpr const char* kPassFail =
+    "the tools judge every problem pass-fail, with the default output validator or one of output_validators/";
 
 template <std::size_t N>
 bool listed(const std::array<const char*, N>& names, const std::string& name) {
@@ -308,9 +309,9 @@ void read_legacy_limits(const YamlReader& reader, const Entry& limits, LegacyYam
 }
 
 // The keys that change how the problem is judged, each with the one value
-// that leaves it judged pass-fail by the default output validator.
-constexpr std::array<std::pair<const char*, const char*>, 3> kJudgingKeys{
-    {{"type", "pass-fail"}, {"validation", "default"}, {"validator_flags", ""}}};
+// that leaves it judged pass-fail; validation: custom and validator_flags are read apart.
+constexpr std::array<std::pair<const char*, const char*>, 2> kJudgingKeys{
+    {{"type", "pass-fail"}, {"validation", "default"}}};
 
 void judged_as_pass_fail(const YamlReader& reader, const Entry& entry) {
     if (entry.key == "grading") judged_otherwise(reader, entry, "grading");
@@ -346,6 +347,8 @@ LegacyYaml read_legacy(const YamlReader& reader, const std::vector<Entry>& top) 
         yaml.lines[key] = entry.line;
         if (key == "limits") {
             read_legacy_limits(reader, entry, yaml);
+        } else if (key == "validator_flags" || (key == "validation" && reader.text(entry) == "custom")) {
+            yaml.text[key] = reader.text(entry, true);
         } else if (key == "grading" || std::any_of(kJudgingKeys.begin(), kJudgingKeys.end(),
                                                    [&](const auto& judging) { return key == judging.first; })) {
             judged_as_pass_fail(reader, entry);
@@ -387,6 +390,20 @@ std::string time_limit_file(const ProblemFolder& folder) {
         throw ToolFault(folder.root + "/" + kTimeLimitFile + ": must hold the time limit, " + time_limit_range() +
                         " written as 1 or 2.5, which the judges can apply; it holds \"" + shown(seconds) + "\"");
     return seconds;
+}
+
+// How the output is judged: the setter's validator takes any flags, the default one only its own.
+void read_validation(const YamlReader& reader, const LegacyYaml& yaml, bool& custom, ValidatorFlags& flags) {
+    custom = yaml.text.count("validation") != 0;
+    const auto given = yaml.text.find("validator_flags");
+    const std::string text = given == yaml.text.end() ? "" : given->second;
+    if (custom) {
+        flags = custom_validator_flags(text);
+        return;
+    }
+    std::string fault;
+    flags = default_validator_flags(text, fault);
+    if (!fault.empty()) throw reader.fault(yaml.lines.at("validator_flags"), "validator_flags: " + fault);
 }
 
 JudgingFacts legacy_judging(const LegacyYaml& yaml, double time_limit, std::size_t default_memory) {
@@ -528,6 +545,7 @@ ProblemFacts read_facts(const ProblemFolder& problem) {
         if (it != yaml.text.end()) *field = it->second;
     }
     check_identity(reader, yaml, facts);
+    read_validation(reader, yaml, facts.custom_validation, facts.validator_flags);
     const auto keywords = yaml.text.find("keywords");
     if (keywords != yaml.text.end()) facts.keywords = words(keywords->second);
 
@@ -548,6 +566,8 @@ JudgingFacts judging_facts(const ProblemFacts& facts) {
     JudgingFacts judging;
     judging.time_limit = parsed_number(facts.time_limit);
     judging.memory_mib = static_cast<std::size_t>(parsed_number(facts.memory));
+    judging.custom_output = facts.custom_validation;
+    judging.output_flags = facts.validator_flags;
     if (!facts.time_multiplier.empty())
         judging.ac_to_time_limit = judging.kattis_multiplier = parsed_number(facts.time_multiplier);
     if (!facts.time_safety_margin.empty())
@@ -564,5 +584,7 @@ JudgingFacts package_judging_facts(const ProblemFolder& package) {
         if (entry.key == "problem_format_version" && reader.text(entry) == "2025-09")
             return current_judging(reader, top);
     const LegacyYaml yaml = read_legacy(reader, top);
-    return legacy_judging(yaml, parsed_number(time_limit_file(package)), kLegacyMemory);
+    JudgingFacts facts = legacy_judging(yaml, parsed_number(time_limit_file(package)), kLegacyMemory);
+    read_validation(reader, yaml, facts.custom_output, facts.output_flags);
+    return facts;
 }

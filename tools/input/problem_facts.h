@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "input/problem_folder.h"
+#include "input/validator_flags.h"
 
 struct ProblemFacts {
     std::string name;  // the statement's \problemname where problem.yaml gives none
@@ -30,12 +31,17 @@ struct ProblemFacts {
     std::string time_safety_margin;
     // The other limits given, in the format's order, each a whole number: {"output", "16"}.
     std::vector<std::pair<std::string, std::string>> other_limits;
+
+    // validation: custom, judged by the one validator in output_validators/; and validator_flags.
+    bool custom_validation = false;
+    ValidatorFlags validator_flags{};
 };
 
 // Reads the facts. problem.yaml is read as YAML (quotes, flow maps, comments,
 // CRLF, a BOM, `---`), but a plain value that YAML 1.1 and 1.2 read apart,
 // a key the legacy format lacks, one that changes how the problem is judged
-// (a scoring type, a validation but the default, validator flags, grading),
+// but pass-fail (a scoring type, a validation but default or custom, grading),
+// flags the default output validator does not take,
 // a value of the wrong kind, no uuid, a source_url without a source, or a
 // licence with no one to own the rights is refused; the statement's
 // \problemname must be the name, and names the problem where it has none.
@@ -67,6 +73,8 @@ struct JudgingFacts {
     // Where the package gives the time limit and Kattis's factor, for messages.
     const char* time_limit_key = ".timelimit";
     const char* kattis_multiplier_key = "problem.yaml's limits.time_multiplier";
+    bool custom_output = false;  // judged by the setter's output validator, else by the default one
+    ValidatorFlags output_flags{};
 
     // The CPU time, in seconds, that a time-limit submission must reach on some case.
     [[nodiscard]] double overrun_margin() const { return time_limit * time_limit_to_tle; }

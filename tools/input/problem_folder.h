@@ -34,6 +34,7 @@ inline constexpr const char* kSampleFolder = "data/sample";
 inline constexpr const char* kSecretFolder = "data/secret";
 inline constexpr const char* kInvalidInputFolder = "data/invalid_input";  // the 2025-09 format's only
 inline constexpr const char* kValidatorSource = "input_validators/validate.cpp";
+inline constexpr const char* kOutputValidatorsFolder = "output_validators";  // NAME/ in it, for validation: custom
 inline constexpr const char* kAcceptedFolder = "submissions/accepted";
 inline constexpr const char* kWrongAnswerFolder = "submissions/wrong_answer";
 inline constexpr const char* kTimeLimitFolder = "submissions/time_limit_exceeded";

@@ -155,6 +155,11 @@ std::vector<std::string> rejected_inputs(const std::vector<TestCase>& cases, con
     for (std::size_t i = 0; i < cases.size(); ++i)
         if (!j.rejections[i].empty())
             faults.push_back(cases[i].input_file + ": rejected by the input validator: " + j.rejections[i]);
+    for (std::size_t i = 0; i < j.answer_rejections.size(); ++i)
+        if (!j.answer_rejections[i].empty())
+            faults.push_back(
+                cases[i].answer_file +
+                ": the answer, as an output, is rejected by the output validator: " + j.answer_rejections[i]);
     return faults;
 }
 

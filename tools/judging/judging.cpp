@@ -15,6 +15,7 @@
 #include "judging/containment.h"
 #include "judging/inherited_limit.h"
 #include "judging/languages.h"
+#include "judging/output_validator.h"
 #include "judging/parallel_for.h"
 #include "judging/process.h"
 #include "judging/run_folders.h"
@@ -41,7 +42,7 @@ std::chrono::milliseconds bapctools_wall(const JudgingFacts& facts) {
 }
 
 CaseRun verdict_on(const ProgramRun& run, const TestCase& c, const JudgingFacts& facts,
-                   std::chrono::milliseconds margin) {
+                   std::chrono::milliseconds margin, const OutputJudge& output, const std::string& whose) {
     CaseRun result;
     result.judged = true;
     result.time = run.cpu_used;
@@ -73,8 +74,10 @@ CaseRun verdict_on(const ProgramRun& run, const TestCase& c, const JudgingFacts&
         const std::string err = trimmed(run.err);
         if (!err.empty()) result.detail += ": " + shown(err);
     } else {
-        result.verdict_ignoring_time = same_answer(run.out, c.answer) ? Verdict::accepted : Verdict::wrong_answer;
+        const OutputVerdict judged = output.judge(run.out, c, whose);
+        result.verdict_ignoring_time = judged.accepted ? Verdict::accepted : Verdict::wrong_answer;
         result.detail = shown(trimmed(run.out));
+        if (!judged.message.empty()) result.detail += " (the output validator: " + judged.message + ")";
     }
     result.verdict = result.verdict_ignoring_time;
     if (result.verdict_ignoring_time != Verdict::time_limit && run.cpu_used > seconds_to_ms(facts.time_limit)) {
@@ -106,7 +109,37 @@ std::map<std::string, int> stem_counts(const std::vector<std::string>& files) {
 
 }  // namespace
 
-ProblemPrograms build_programs(const ProblemFolder& problem, const ScratchFolder& scratch) {
+namespace {
+
+// The one source of output_validators/NAME/, beside the headers it may include.
+std::string output_validator_source(const ProblemFolder& problem) {
+    const std::string folder = std::string(kOutputValidatorsFolder) + "/";
+    std::vector<std::string> sources;
+    std::string name;
+    for (const ProblemFile& file : problem.files) {
+        if (file.path.rfind(folder, 0) != 0) continue;
+        const std::string inside = file.path.substr(folder.size());
+        const std::string own = inside.substr(0, inside.find('/'));
+        if (own == inside || (!name.empty() && own != name)) {
+            std::string fault = problem.root + "/" + folder;
+            fault += ": validation: custom takes one output validator, in a folder of its own (" + folder;
+            fault += "NAME/), and it holds ";
+            fault += own == inside ? file.path : "two";
+            throw ToolFault(fault);
+        }
+        name = own;
+        if (in_a_judged_language(file.path)) sources.push_back(file.path);
+    }
+    if (sources.size() != 1)
+        throw ToolFault(problem.root + "/" + folder + (name.empty() ? "" : name + "/") +
+                        ": validation: custom needs one output validator, a source in C++ or Python, and " +
+                        (sources.empty() ? "there is none" : "there are " + std::to_string(sources.size())));
+    return sources[0];
+}
+
+}  // namespace
+
+ProblemPrograms build_programs(const ProblemFolder& problem, const ScratchFolder& scratch, bool custom_output) {
     std::vector<CompileJob> builds;
     // The source's copy in the scratch folder, at its path in the problem's; its full path.
     const auto copied = [&](const std::string& source) {
@@ -125,7 +158,19 @@ ProblemPrograms build_programs(const ProblemFolder& problem, const ScratchFolder
     };
     const ProblemFile* validator = problem.find(kValidatorSource);
     if (validator == nullptr) throw ToolFault(problem.root + ": has no " + kValidatorSource);
-    ProblemPrograms programs{compiled(kValidatorSource), {}, "", ""};
+    ProblemPrograms programs{compiled(kValidatorSource), {}, "", "", std::nullopt};
+    const auto script = [&](const std::string& source) {
+        if (programs.python.empty()) programs.python = python_interpreter();
+        return Program{fs::path(source).stem().string(), source, "", {programs.python, copied(source)}};
+    };
+    if (custom_output) {
+        const std::string source = output_validator_source(problem);
+        // Its headers go beside it, as the judges compile the folder.
+        for (const ProblemFile& file : problem.files)
+            if (file.path != source && file.path.rfind(fs::path(source).parent_path().string() + "/", 0) == 0)
+                copied(file.path);
+        programs.output_validator = language_of(source) == Language::cpp ? compiled(source) : script(source);
+    }
 
     for (const SubmissionFolder& folder : kSubmissionFolders) {
         const std::vector<std::string> files = submission_files(problem, folder.path);
@@ -136,9 +181,7 @@ ProblemPrograms build_programs(const ProblemFolder& problem, const ScratchFolder
             if (language_of(source) == Language::cpp) {
                 program = compiled(source);
             } else {
-                if (programs.python.empty()) programs.python = python_interpreter();
-                const std::string script = copied(source);
-                program = Program{path.stem().string(), source, "", {programs.python, script}};
+                program = script(source);
             }
             if (stems.at(path.stem().string()) > 1) program.name = path.filename().string();
             programs.submissions.push_back({program, &folder});
@@ -165,13 +208,15 @@ struct SubmissionRuns {
     Judgement& j;
 
     // Submission `s` on case `i`, stopped once it has used `stop` of CPU time.
+    const OutputJudge& output;
+
     void run(std::size_t s, std::size_t i, std::chrono::milliseconds stop, bool alone) const {
         // Stopped a second past BAPCtools' wall time limit, by which it is over the time limit anyway.
         const std::chrono::milliseconds wall = bapctools_wall(facts) + std::chrono::seconds(1);
         const RunLimits limits{wall, kOutputCap, stop, facts.memory_mib * kMiB, kOutputCap, true};
         const ProgramRun ran = folders.run(programs.submissions[s].program.argv, cases[i].input, limits);
         refuse_held_below(programs.submissions[s].program.source, cases[i].input_file, ran, limits);
-        j.runs[s][i] = verdict_on(ran, cases[i], facts, stop);
+        j.runs[s][i] = verdict_on(ran, cases[i], facts, stop, output, programs.submissions[s].program.source);
         j.runs[s][i].alone = alone;
     }
 
@@ -244,6 +289,20 @@ double kattis_limit_for(std::chrono::milliseconds slowest, const JudgingFacts& f
     return std::max(1.0, std::ceil(std::chrono::duration<double>(slowest).count() * facts.kattis_multiplier));
 }
 
+// Per case, why the setter's output validator rejects its answer as an output, or empty.
+std::vector<std::string> answer_rejections(const ProblemPrograms& programs, const std::vector<TestCase>& cases,
+                                           const std::vector<std::string>& input_rejections,
+                                           const OutputJudge& output) {
+    std::vector<std::string> rejected(cases.size());
+    if (!programs.output_validator) return rejected;
+    parallel_for(cases.size(), [&](std::size_t i) {
+        if (!input_rejections[i].empty()) return;
+        const OutputVerdict judged = output.judge(cases[i].answer, cases[i], cases[i].answer_file);
+        if (!judged.accepted) rejected[i] = judged.message.empty() ? "no message" : judged.message;
+    });
+    return rejected;
+}
+
 }  // namespace
 
 Judgement judge(const ProblemPrograms& programs, const std::vector<TestCase>& cases, const JudgingFacts& facts,
@@ -263,9 +322,12 @@ Judgement judge(const ProblemPrograms& programs, const std::vector<TestCase>& ca
         }
     });
 
+    const OutputJudge output(programs.output_validator ? &*programs.output_validator : nullptr, facts, folders);
+    j.answer_rejections = answer_rejections(programs, cases, j.rejections, output);
+
     // The accepted first: their times give Kattis's limit, at which the rest are judged too.
     j.runs.assign(programs.submissions.size(), std::vector<CaseRun>(cases.size()));
-    const SubmissionRuns runs{programs, cases, facts, folders, j};
+    const SubmissionRuns runs{programs, cases, facts, folders, j, output};
     const std::chrono::milliseconds margin = seconds_to_ms(facts.overrun_margin());
     const std::chrono::duration<double> fast(facts.time_limit / facts.ac_to_time_limit);
     std::vector<std::size_t> accepted;
@@ -315,8 +377,4 @@ void validator_failed(const std::string& source, const std::string& input, const
     const std::string err = trimmed(run.err);
     if (!err.empty()) message += ": " + shown(err);
     throw ToolFault(message);
-}
-
-bool same_answer(const std::string& output, const std::string& answer) {
-    return words(output) == words(answer);
 }

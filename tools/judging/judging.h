@@ -3,6 +3,7 @@
 #pragma once
 
 #include <chrono>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -31,14 +32,16 @@ struct Submission {
 
 struct ProblemPrograms {
     Program validator;
-    std::vector<Submission> submissions;  // by folder, as kSubmissionFolders lists them, then by name
-    std::string python;                   // the interpreter that runs the Python ones, if there are any
-    std::string compiler_warning;         // how the C++ ones are compiled, where the judges' way could not be
+    std::vector<Submission> submissions;      // by folder, as kSubmissionFolders lists them, then by name
+    std::string python;                       // the interpreter that runs the Python ones, if there are any
+    std::string compiler_warning;             // how the C++ ones are compiled, where the judges' way could not be
+    std::optional<Program> output_validator;  // the setter's, for validation: custom
 };
 
-// The problem's programs, compiled in `scratch`; ToolFault for a language the tools do not run,
-// no accepted submission, a compile that fails, or a full scratch folder.
-ProblemPrograms build_programs(const ProblemFolder& problem, const ScratchFolder& scratch);
+// The problem's programs, compiled in `scratch`, the output validator where `custom_output`;
+// ToolFault for a language the tools do not run, no accepted submission, not one output
+// validator, a compile that fails, or a full scratch folder.
+ProblemPrograms build_programs(const ProblemFolder& problem, const ScratchFolder& scratch, bool custom_output);
 
 // What the tools tell of how the programs were built, one line each: the
 // compiler's warning, and the Python that runs the Python submissions.
@@ -58,8 +61,9 @@ struct CaseRun {
 };
 
 struct Judgement {
-    std::vector<std::string> rejections;     // per case: why the validator rejects its input, or empty
-    std::vector<std::vector<CaseRun>> runs;  // per submission, per case
+    std::vector<std::string> rejections;         // per case: why the validator rejects its input, or empty
+    std::vector<std::string> answer_rejections;  // per case: why the output validator rejects its answer, or empty
+    std::vector<std::vector<CaseRun>> runs;      // per submission, per case
     double kattis_limit = 1;  // seconds: the time limit that Kattis derives from the accepted submissions
     // The CPU time that a time-limit submission must reach on some case:
     // time_limit_to_tle times the limit, and past Kattis's own.
@@ -83,7 +87,3 @@ RunLimits validator_limits(const JudgingFacts& facts);
 // the tool's own limit that held it below them.
 [[noreturn]] void validator_failed(const std::string& source, const std::string& input, const ProgramRun& run,
                                    const RunLimits& limits);
-
-// The default output validator's rule: the same tokens, with any white space
-// between and around them.
-bool same_answer(const std::string& output, const std::string& answer);

@@ -25,6 +25,10 @@ bool known(const fs::path& path) {
 
 }  // namespace
 
+bool in_a_judged_language(const std::string& path) {
+    return known(path);
+}
+
 Language language_of(const std::string& path) {
     return is_python(path) ? Language::python : Language::cpp;
 }

@@ -12,6 +12,8 @@ enum class Language { cpp, python };
 // The language of a submission's file, by its extension; cpp for anything
 // that is not Python (submission_files has refused the rest).
 Language language_of(const std::string& path);
+// Whether the file at `path` is a source in one of those languages, by its extension.
+bool in_a_judged_language(const std::string& path);
 
 // The submissions in the folder `under` of the problem, sorted. Throws
 // ToolFault for a file in another language, naming it and the languages the

@@ -3,6 +3,7 @@
 
 #include <atomic>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "judging/process.h"
@@ -16,6 +17,14 @@ public:
     // Runs `argv` with `input` on its standard input. Throws ToolFault naming
     // TMPDIR if its folder cannot be made, or if it cannot be started.
     ProgramRun run(const std::vector<std::string>& argv, const std::string& input, const RunLimits& limits);
+
+    // The same, with `files` ({name, bytes}) and the empty folder `feedback` written into its
+    // folder first, which `argv` may name relative to it; `feedback_file` in `feedback`, where the
+    // program wrote one of at most RunLimits::kErrorBytes, is read into `feedback_bytes`.
+    ProgramRun run_with_files(const std::vector<std::string>& argv, const std::string& input, const RunLimits& limits,
+                              const std::vector<std::pair<std::string, std::string>>& files,
+                              const std::string& feedback, const std::string& feedback_file,
+                              std::string& feedback_bytes);
 
 private:
     const ScratchFolder& scratch_;

@@ -111,6 +111,7 @@ std::vector<OutputFile> package_files(const ProblemFolder& problem, const Proble
     out.push_back({legacy_dir + name + ".kpp", zip_archive(prefixed(name, legacy))});
     add_folder(out, dir_2025_09 + name, package_2025_09_files);
     out.push_back({dir_2025_09 + name + ".zip", zip_archive(package_2025_09_files)});
+    if (!token_judges_left_out(facts).empty()) return out;
     const NamedCases secret = secret_by_name(problem, cases, hand_made);
     const std::vector<ZipMember> dmoj =
         dmoj_problem(name, problem, facts, dmoj_cases(samples, secret), dmoj_submissions);
@@ -132,11 +133,24 @@ bool in_output_layout(const std::string& path) {
                        [&](const char* folder) { return path.rfind(std::string(folder) + "/", 0) == 0; });
 }
 
-std::string package_summary(bool with_cms) {
+std::string token_judges_left_out(const ProblemFacts& facts) {
+    if (facts.custom_validation)
+        return "no CMS task and no DMOJ problem: the output validator speaks the package format's protocol (exit "
+               "42 or 43), and make_problem writes no adaptor to CMS's checker or DMOJ's bridged checker for it";
+    if (facts.validator_flags.words.empty()) return "";
+    std::string flags;
+    for (const std::string& flag : facts.validator_flags.words) flags += (flags.empty() ? "" : " ") + flag;
+    return "no CMS task and no DMOJ problem: CMS's white diff and DMOJ's standard checker take no validator_flags, "
+           "so they would judge otherwise than the default output validator with \"" +
+           flags + "\"";
+}
+
+std::string package_summary(bool with_cms, bool with_dmoj) {
     const std::string name = kShortName;
     const std::string folder = name + "/ with " + name + ".zip";
     std::string summary = std::string(kLegacy) + "/" + folder + " (DOMjudge) and " + name + ".kpp (Kattis), " +
-                          kFormat2025_09 + "/" + folder + ", " + kDmoj + "/" + folder + " (DMOJ)";
+                          kFormat2025_09 + "/" + folder;
+    if (with_dmoj) summary += std::string(", ") + kDmoj + "/" + folder + " (DMOJ)";
     if (with_cms) summary += std::string(", and the CMS task ") + kCms + "/" + folder;
     return summary;
 }

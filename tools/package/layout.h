@@ -34,5 +34,9 @@ std::string legacy_case_file(int k, const std::string& extension);
 bool in_output_layout(const std::string& path);
 inline constexpr const char* kAlwaysWritten = "legacy/between.zip";
 
+// Why CMS's task and DMOJ's problem are left out, or empty where they are made: both compare
+// by their own rule, which takes no validator flags, and judge by checkers of their own protocols.
+std::string token_judges_left_out(const ProblemFacts& facts);
+
 // What the output holds, for the line make_problem prints when it is done.
-std::string package_summary(bool with_cms);
+std::string package_summary(bool with_cms, bool with_dmoj);

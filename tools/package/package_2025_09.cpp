@@ -70,6 +70,10 @@ std::vector<ZipMember> package_2025_09(const ProblemFolder& problem, const Probl
         if (file.path == kTimeLimitFile) continue;
         if (file.path == kProblemYaml) {
             files.push_back({file.path, problem_yaml(facts)});
+        } else if (file.path.rfind(std::string(kOutputValidatorsFolder) + "/", 0) == 0) {
+            // output_validators/NAME/ holds the one validator, which the format keeps in output_validator/.
+            const std::string inside = file.path.substr(std::string(kOutputValidatorsFolder).size() + 1);
+            files.push_back({"output_validator/" + inside.substr(inside.find('/') + 1), file.bytes});
         } else if (file.path.compare(0, old_statement.size(), old_statement) == 0) {
             files.push_back({"statement/" + file.path.substr(old_statement.size()), file.bytes});
         } else {
@@ -77,5 +81,11 @@ std::vector<ZipMember> package_2025_09(const ProblemFolder& problem, const Probl
         }
     }
     files.insert(files.end(), data.begin(), data.end());
+    // The format keeps validator_flags in data/test_group.yaml, for every case beneath.
+    if (!facts.validator_flags.words.empty()) {
+        std::string group = "# Made by make_problem from problem.yaml's validator_flags.\noutput_validator_args:\n";
+        for (const std::string& flag : facts.validator_flags.words) group += "  - " + yaml_value(flag) + "\n";
+        files.push_back({"data/test_group.yaml", group});
+    }
     return files;
 }

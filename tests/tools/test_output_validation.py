@@ -1,0 +1,164 @@
+"""How outputs are judged: problem.yaml's validator_flags for the default
+output validator, judged as both judges' default validators judge with
+them and carried into each package as its format keeps them (the legacy
+problem.yaml, the 2025-09 data/test_group.yaml); CMS and DMOJ, whose own
+comparisons take no flags, are left out with a warning that says why. A
+flag that the default validators stop on is refused by name
+(test_problem_yaml.py). Each row edits a copy of the problem."""
+
+from __future__ import annotations
+
+from dataclasses import dataclass
+from pathlib import Path
+from typing import Callable, Optional
+
+import pytest
+
+from helpers import Build, copy_problem, needs, outcome
+
+pytestmark = needs("clean_data")
+
+MODEL = "submissions/accepted/model.cpp"
+PRINTED = "std::cout << (count > 0 ? count : -1) << '\\n';"
+
+
+def model_printing(extra: str) -> Callable[[Path], None]:
+    """The model, printing EXTRA right after its number."""
+    def change(copy: Path) -> None:
+        model = (copy / MODEL).read_text()
+        assert PRINTED in model, "the model changed; update this test"
+        (copy / "submissions/accepted/near.cpp").write_text(
+            model.replace(PRINTED, f"std::cout << (count > 0 ? count : -1) << \"{extra}\\n\";"))
+    return change
+
+
+def flags(text: str) -> Callable[[Path], None]:
+    def change(copy: Path) -> None:
+        with open(copy / "problem.yaml", "a") as yaml:
+            yaml.write(f"validator_flags: {text}\n")
+    return change
+
+
+def both(*changes: Callable[[Path], None]) -> Callable[[Path], None]:
+    return lambda copy: [change(copy) for change in changes] and None
+
+
+def quoted(flag: str) -> str:
+    """FLAG as make_problem writes it in YAML: a number in quotes, which must stay a string."""
+    return f'"{flag}"' if flag[0].isdigit() else flag
+
+
+def carries(flag_list: list[str]) -> Callable[[Path, Path], None]:
+    def check(copy: Path, out: Path) -> None:
+        assert f"validator_flags: {' '.join(flag_list)}\n" in (out / "legacy/between/problem.yaml").read_text()
+        group = (out / "2025-09/between/data/test_group.yaml").read_text()
+        assert group.endswith("output_validator_args:\n" + "".join(f"  - {quoted(f)}\n" for f in flag_list)), group
+        assert not (out / "dmoj").exists() and not (out / "cms").exists()
+    return check
+
+
+# The setter's validator: the answer's number, with or without the word "exactly" after it.
+CHECKER = r"""#include <fstream>
+#include <iostream>
+#include <string>
+int main(int argc, char** argv) {
+    if (argc < 4) return 1;
+    std::ifstream answer(argv[2]);
+    std::string wanted, given, word, more;
+    answer >> wanted;
+    std::ofstream message(std::string(argv[3]) + "/judgemessage.txt");
+    if (!(std::cin >> given) || given != wanted) { message << "wanted " << wanted << "\n"; return 43; }
+    if (std::cin >> word && word != "exactly") { message << "a stray word " << word << "\n"; return 43; }
+    if (std::cin >> more) { message << "more output\n"; return 43; }
+    return 42;
+}
+"""
+PYTHON_CHECKER = """import sys
+wanted = open(sys.argv[2]).read().split()
+sys.exit(42 if sys.stdin.read().split() in (wanted, wanted + ["exactly"]) else 43)
+"""
+
+
+def custom(source: str, name: str = "check.cpp") -> Callable[[Path], None]:
+    def change(copy: Path) -> None:
+        yaml = copy / "problem.yaml"
+        yaml.write_text(yaml.read_text().replace("validation: default", "validation: custom"))
+        (copy / "output_validators/words").mkdir(parents=True)
+        (copy / "output_validators/words" / name).write_text(source)
+    return change
+
+
+def worded(folder: str) -> Callable[[Path], None]:
+    """The model, with "exactly" after its number, in FOLDER."""
+    def change(copy: Path) -> None:
+        model = (copy / MODEL).read_text()
+        (copy / f"submissions/{folder}/worded.cpp").write_text(
+            model.replace(PRINTED, "std::cout << (count > 0 ? count : -1) << \" exactly\\n\";"))
+    return change
+
+
+def carries_checker(copy: Path, out: Path) -> None:
+    assert (out / "legacy/between/output_validators/words/check.cpp").read_text() == CHECKER
+    assert (out / "2025-09/between/output_validator/check.cpp").read_text() == CHECKER
+    assert "validation: custom" in (out / "legacy/between/problem.yaml").read_text()
+    assert not (out / "dmoj").exists() and not (out / "cms").exists()
+
+
+CUSTOM_LEFT_OUT = ("make_problem: warning: no CMS task and no DMOJ problem: the output validator speaks the package "
+                   "format's protocol")
+
+
+@dataclass(frozen=True)
+class Row:
+    change: Callable[[Path], None]
+    status: int
+    says: tuple[str, ...]
+    then: Optional[Callable[[Path, Path], None]] = None
+
+
+LEFT_OUT = ("make_problem: warning: no CMS task and no DMOJ problem: CMS's white diff and DMOJ's standard checker "
+            "take no validator_flags")
+
+ROWS = {
+    # 34.0000001 is 34 within 1e-6, which only a float tolerance takes.
+    "float_tolerance": Row(both(flags("float_tolerance 1e-6"), model_printing(".0000001")), 0,
+                           (LEFT_OUT, "wrote legacy/between/"), carries(["float_tolerance", "1e-6"])),
+    "without_float_tolerance": Row(model_printing(".0000001"), 1, (
+        "submissions/accepted/near.cpp gets wrong answer on {copy}/data/sample/1.in",)),
+    "past_the_float_tolerance": Row(both(flags("float_absolute_tolerance 1e-8"), model_printing(".0000001")), 1, (
+        "submissions/accepted/near.cpp gets wrong answer on {copy}/data/sample/1.in",)),
+    "case_sensitive": Row(flags("case_sensitive"), 0, (LEFT_OUT, "wrote legacy/between/"), carries(["case_sensitive"])),
+    # The model ends its line with \n alone, as every answer does.
+    "space_change_sensitive": Row(both(flags("space_change_sensitive"), model_printing(" ")), 1, (
+        "submissions/accepted/near.cpp gets wrong answer on {copy}/data/sample/1.in",)),
+    # The setter's validator judges every output: one that the default would reject passes.
+    "checker_takes_a_word": Row(both(custom(CHECKER), worded("accepted")), 0,
+                                (CUSTOM_LEFT_OUT, "wrote legacy/between/"), carries_checker),
+    "python_checker": Row(both(custom(PYTHON_CHECKER, "check.py"), worded("accepted")), 0,
+                          (CUSTOM_LEFT_OUT, "wrote legacy/between/")),
+    "wrong_answer_that_the_checker_accepts": Row(both(custom(CHECKER), worded("wrong_answer")), 1, (
+        "submissions/wrong_answer/worded.cpp passes every case",)),
+    "checker_rejecting_the_answers": Row(custom(CHECKER.replace("return 42;", "return 43;")), 1, (
+        "{copy}/data/sample/1.ans: the answer, as an output, is rejected by the output validator",)),
+    "crashing_checker": Row(custom(CHECKER.replace("if (argc < 4) return 1;", "std::cerr << \"no luck\\n\"; return 3;")),
+                            2, ("output_validators/words/check.cpp fails on ", "exit status 3",
+                                "an output validator exits with 42 or 43", "no luck")),
+    "custom_without_a_checker": Row(lambda copy: (copy / "problem.yaml").write_text(
+        (copy / "problem.yaml").read_text().replace("validation: default", "validation: custom")), 2, (
+        "output_validators/: validation: custom needs one output validator, a source in C++ or Python, and there is "
+        "none",)),
+}
+
+
+@pytest.mark.ctest("problem.output_validation")
+@pytest.mark.parametrize("name", ROWS)
+def test_output_validation(build: Build, work: Path, name: str) -> None:
+    row = ROWS[name]
+    copy = copy_problem(build, work / "problem")
+    row.change(copy)
+    out = work / "out"
+    run = build.run(build.tools["make_problem"], "--problem", copy, build.data, out)
+    says = [text.format(copy=copy) for text in row.says]
+    assert outcome(run, says) == (row.status, "", []), run.err
+    if row.then:
+        row.then(copy, out)
