@@ -27,12 +27,8 @@ struct DataSet {
     std::string set;                  // which set it is, for a message: "the Windows set", ...
 };
 
-// Reads and checks every file of `dir`: each must be a small regular file,
-// each answer an optional minus sign and digits with at most one line end,
-// and the inputs must share one line end ("\n" or "\r\n"). A folder whose
-// files mix the published sets, or their line ends, is refused as a mix of
-// two sets. Throws DataFault if `dir` is not a folder that can be read, and
-// ToolFault if there is nothing at that path.
+// Reads and checks every file of `dir` (each small and regular, each answer a number, one line end), refusing a mix of
+// two sets. Throws DataFault for a folder that cannot be read, ToolFault for nothing at `dir`.
 DataSet read_data_set(const std::string& dir);
 
 // Which published set `cases` are, taken by their inputs' text and their

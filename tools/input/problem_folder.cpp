@@ -25,10 +25,8 @@ bool packaged(const fs::path& name) {
     return text.empty() || text[0] != '.' || text == kTimeLimitFile;
 }
 
-// Where the format keeps each part: a file, or a folder with all under it.
-// The legacy format's places, those of its parts that the tools read from
-// the 2025-09 one (invalid inputs), and that format's statement/, which
-// check_package reads in its packages and make_problem refuses in a problem.
+// Where the format keeps each part, a file or a folder: the legacy format's, with the 2025-09 invalid inputs and
+// statement/, which check_package reads in a package and make_problem refuses in a problem.
 struct Place {
     const char* path;
     bool folder;

@@ -50,10 +50,6 @@ inline constexpr const char* kRunTimeErrorFolder = "submissions/run_time_error";
 // it: a file outside the format's places, or an editor's backup anywhere.
 [[nodiscard]] const char* kind_of(const std::string& path);
 
-// Reads the folder `given`. Hidden files and folders (an editor's or a file manager's)
-// are left out, but for .timelimit; so is, unread, any other file or folder
-// that kind_of() finds no place for, each named in `left_out`. Throws
-// ToolFault for a link, a special file, a file too large for a problem, a
-// folder named as a case's file, or a case or a submission under a name that
-// the judges refuse.
+// Reads the folder `given`, leaving out (named in `left_out`) what has no place or is hidden, but .timelimit. Throws
+// ToolFault for a link, a special file, a file too large, or a name that the judges refuse.
 ProblemFolder read_problem_folder(const std::string& given);
