@@ -232,12 +232,22 @@ struct LegacyYaml {
     throw reader.fault(entry.line, what + " changes how the problem is judged, but " + kPassFail);
 }
 
-void read_legacy_limits(const YamlReader& reader, const Entry& limits, LegacyYaml& yaml) {
+// The limits given, by name, each one of the format's.
+std::vector<std::pair<std::string, Entry>> format_limits(const YamlReader& reader, const Entry& limits,
+                                                         const std::string& format, const char* known) {
+    std::vector<std::pair<std::string, Entry>> found;
     for (const Entry& limit : reader.entries(limits.value, "limits.", limits.line)) {
         const std::string name = limit.key.substr(std::string("limits.").size());
-        if (!listed(kLegacyLimits, name))
+        if (!listed(known, name))
             throw reader.fault(limit.line,
-                               limit.key + " is not a limit of the legacy format; its limits are " + kLegacyLimits);
+                               limit.key + " is not a limit of the " + format + " format; its limits are " + known);
+        found.emplace_back(name, limit);
+    }
+    return found;
+}
+
+void read_legacy_limits(const YamlReader& reader, const Entry& limits, LegacyYaml& yaml) {
+    for (const auto& [name, limit] : format_limits(reader, limits, "legacy", kLegacyLimits)) {
         const bool multiplier = name == "time_multiplier" || name == "time_safety_margin";
         yaml.limits[name] = reader.number(limit, multiplier ? YamlReader::Want::multiplier : YamlReader::Want::whole);
     }
@@ -366,11 +376,7 @@ void multipliers_2025_09(const YamlReader& reader, const Entry& multipliers, Jud
 
 // A 2025-09 package's limits, each where given.
 void limits_2025_09(const YamlReader& reader, const Entry& limits, JudgingFacts& facts) {
-    for (const Entry& limit : reader.entries(limits.value, "limits.", limits.line)) {
-        const std::string name = limit.key.substr(std::string("limits.").size());
-        if (!listed(k2025_09Limits, name))
-            throw reader.fault(limit.line,
-                               limit.key + " is not a limit of the 2025-09 format; its limits are " + k2025_09Limits);
+    for (const auto& [name, limit] : format_limits(reader, limits, "2025-09", k2025_09Limits)) {
         if (name == "time_limit") facts.time_limit = reader.number(limit, YamlReader::Want::time_limit);
         if (name == "memory")
             facts.memory_mib = static_cast<std::size_t>(reader.number(limit, YamlReader::Want::whole));

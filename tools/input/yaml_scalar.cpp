@@ -21,7 +21,7 @@ YamlType resolved(const Resolvers& resolvers, const std::string& plain) {
 }  // namespace
 
 YamlType yaml_1_1_type(const std::string& plain) {
-    // As in PyYAML's yaml/resolver.py; the octal numbers that YAML 1.2 reads alike (007) are left integers.
+    // PyYAML's yaml/resolver.py, but for octal: a number that YAML 1.2 reads as another (0700, not 007).
     static const Resolvers resolvers{
         {YamlType::null, std::regex("~|null|Null|NULL|")},
         {YamlType::boolean,
