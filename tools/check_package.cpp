@@ -1,15 +1,5 @@
-// check_package PACKAGE_DIR: checks a problem package (as make_problem writes
-// it, or any in the same format) as a judge's own checker would: with the
-// package's own validator and submissions compiled from its sources, every
-// input valid, every invalid input rejected, and every submission judged as
-// its folder says, at the package's time and memory limits. It warns, as
-// problemtools does, of a carriage return in a case's file and of an answer
-// without a line end at its end.
-//
-// Exit status: 0 sound; 1 not sound (each fault named); 2 it could not be
-// checked (a program that does not compile or fails, a TMPDIR that cannot
-// hold the compiled programs, a command line it cannot take). Every message
-// goes to standard error, and only --help's text to standard output.
+// check_package: a package checked as a judge's own checker would, with its
+// own validator and submissions; `--help` says how it is used.
 #include <cstdio>
 #include <exception>
 #include <filesystem>
@@ -18,13 +8,13 @@
 #include <vector>
 
 #include "common/command_line.h"
-#include "common/exit_status.h"
+#include "common/faults.h"
 #include "common/file_io.h"
 #include "common/tool_main.h"
 #include "input/problem_facts.h"
 #include "input/problem_folder.h"
-#include "judging/folder_rules.h"
 #include "judging/invalid_inputs.h"
+#include "judging/judgement_faults.h"
 #include "judging/judging.h"
 #include "judging/process.h"
 #include "judging/scratch_folder.h"

@@ -1,15 +1,5 @@
-// data_report [--problem DIR] DIR: runs the problem's submissions, compiled
-// from the problem's folder (problem/ of this repository unless --problem
-// names a copy), over the sixteen cases in DIR, as a judge would, and prints
-// for each one the cases that reject it, folder by folder.
-//
-// Exit status: 0 when every accepted submission passes every case; 1 when
-// the data is wrong (a file missing or malformed, an input the validator
-// rejects, an answer an accepted submission disagrees with); 2 anything else
-// (a program that does not compile or cannot run, a TMPDIR that cannot hold
-// the compiled programs, a command line it cannot take, a report that
-// cannot be written). The report goes to standard output, as does --help's
-// text; every message to standard error.
+// data_report: which of the problem's submissions each case rejects, as a
+// report on standard output; `--help` says how it is used.
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
@@ -20,13 +10,13 @@
 #include <vector>
 
 #include "common/command_line.h"
-#include "common/exit_status.h"
+#include "common/faults.h"
 #include "common/file_io.h"
 #include "common/tool_main.h"
 #include "input/data_set.h"
 #include "input/problem_facts.h"
 #include "input/problem_folder.h"
-#include "judging/folder_rules.h"
+#include "judging/judgement_faults.h"
 #include "judging/judging.h"
 #include "judging/process.h"
 #include "judging/scratch_folder.h"

@@ -1,20 +1,5 @@
-// make_problem [--problem DIR] DATA_DIR OUT_DIR: makes the problem's packages
-// from the sixteen cases that gen wrote into DATA_DIR (either line end) and
-// the problem's folder (problem/ of this repository unless --problem names a
-// copy), into OUT_DIR: the legacy and the 2025-09 format, the statement
-// rendered as a PDF, and an archive for each kind of judge. The validator and
-// the submissions are compiled from the very sources that the package ships,
-// and judged on the samples and every case as the judges' checkers judge
-// them: each input valid, each submission judged as its folder says.
-//
-// Exit status: 0 done; 1 the data or the problem is not sound (each fault
-// named: an input the validator rejects, an answer that the accepted
-// submissions disagree with, a submission that its folder does not allow);
-// 2 anything else: OUT_DIR in the way, an output that cannot be written, a
-// program that does not compile or cannot run, a TMPDIR that cannot hold the
-// programs or the PDF, a command line it cannot take. Every message goes to
-// standard error, and only --help's text to standard output. Unless the
-// status is 0, OUT_DIR is as it was.
+// make_problem: the problem's packages, judged as the judges' checkers judge
+// them, put in OUT_DIR in one step; `--help` says how it is used.
 #include <fcntl.h>
 
 #include <algorithm>
@@ -26,14 +11,14 @@
 #include <vector>
 
 #include "common/command_line.h"
-#include "common/exit_status.h"
+#include "common/faults.h"
 #include "common/file_io.h"
 #include "common/tool_main.h"
 #include "input/data_set.h"
 #include "input/problem_facts.h"
 #include "input/problem_folder.h"
-#include "judging/folder_rules.h"
 #include "judging/invalid_inputs.h"
+#include "judging/judgement_faults.h"
 #include "judging/judging.h"
 #include "judging/process.h"
 #include "judging/scratch_folder.h"
@@ -46,7 +31,8 @@ namespace {
 
 ToolCommandLine command_line() {
     return {"make_problem",
-            "Makes the problem's packages for the judges from the cases that gen wrote into DATA_DIR.",
+            "Makes the problem's packages for the judges from the cases that gen wrote into DATA_DIR. Unless it "
+            "exits with 0, OUT_DIR is left as it was.",
             {{"DATA_DIR", "the folder that gen wrote its 32 files into (.1.in, .1.out, ... .16.out)"},
              {"OUT_DIR",
               "where the packages go: a new or empty folder (any missing folder above it made, as cmake -B "
@@ -108,8 +94,8 @@ std::vector<TestCase> judged_order(const std::vector<TestCase>& samples, const s
 std::string earlier_set(const std::string& out_dir) {
     std::vector<DataCase> cases;
     for (int k = 1; k <= kCases; ++k) {
-        const SmallFile in = read_small_file(AT_FDCWD, out_dir + "/" + legacy_case_file(k, ".in"), kDataFileCap);
-        const SmallFile answer = read_small_file(AT_FDCWD, out_dir + "/" + legacy_case_file(k, ".ans"), kDataFileCap);
+        const FileBytes in = read_small_file(AT_FDCWD, out_dir + "/" + legacy_case_file(k, ".in"), kDataFileCap);
+        const FileBytes answer = read_small_file(AT_FDCWD, out_dir + "/" + legacy_case_file(k, ".ans"), kDataFileCap);
         if (!in.fault.empty() || !answer.fault.empty()) return "";
         cases.push_back({k, "." + std::to_string(k) + ".in", "." + std::to_string(k) + ".out", in.bytes,
                          answer_number(answer.bytes), "", ""});
@@ -169,10 +155,10 @@ int make_problem(const std::string& problem_dir, const std::string& data_dir, co
     for (const OutputFile& file : package_files(problem, facts, samples, data.cases, hand_made, statement.pdf, dmoj))
         place.add_file(file.path, file.bytes);
     const std::string warning = place.commit();
-    say("wrote " + package_summary(!statement.pdf.empty()) + " into " + place.target() + ", from " + data.set +
+    say("wrote " + package_summary(!statement.pdf.empty()) + " into " + place.target() + ", from " + data.set_name +
         beside(hand_made.size()));
-    if (!replaced.empty() && replaced != data.set)
-        say("warning: " + place.target() + " held the packages of " + replaced + ", which those of " + data.set +
+    if (!replaced.empty() && replaced != data.set_name)
+        say("warning: " + place.target() + " held the packages of " + replaced + ", which those of " + data.set_name +
             " now replace");
     if (!warning.empty()) say("warning: " + warning);  // the new output is in place all the same
     return kStatusDone;

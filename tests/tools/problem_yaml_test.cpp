@@ -12,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-#include "common/exit_status.h"
+#include "common/faults.h"
 #include "input/problem_facts.h"
 #include "input/problem_folder.h"
 #include "input/yaml_scalar.h"

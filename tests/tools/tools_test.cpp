@@ -33,7 +33,7 @@
 #include <tuple>
 #include <vector>
 
-#include "common/exit_status.h"
+#include "common/faults.h"
 #include "common/file_io.h"
 #include "common/sha256.h"
 #include "common/text.h"
@@ -42,8 +42,8 @@
 #include "input/problem_folder.h"
 #include "judging/compile.h"
 #include "judging/containment.h"
-#include "judging/folder_rules.h"
 #include "judging/invalid_inputs.h"
+#include "judging/judgement_faults.h"
 #include "judging/judging.h"
 #include "judging/process.h"
 #include "judging/scratch_folder.h"
@@ -88,7 +88,7 @@ TEST(ProblemFolder, AFileHasAPlaceOnlyInsideAPlaceAndNotAsAnEditorsBackup) {
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.path);
-        const char* kind = kind_of(row.path);
+        const char* kind = place_kind(row.path);
         EXPECT_EQ(kind == nullptr ? "(none)" : std::string(kind), row.kind == nullptr ? "(none)" : row.kind);
     }
 }

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <utility>
 
-#include "common/exit_status.h"
+#include "common/faults.h"
 #include "problem_source.h"  // kProblemFolder, made by the build
 
 namespace {

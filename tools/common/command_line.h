@@ -30,8 +30,6 @@ struct ToolArgs {
 std::string usage_line(const ToolCommandLine& line);
 std::string help_text(const ToolCommandLine& line);
 
-// True when the tool is to run with `args`. Otherwise it stops at once with
-// `status`: 0 after printing the help on standard output (--help), or 2
-// after naming what is wrong and the usage on standard error, so that a
-// mistyped command line is never taken for a fault of the data (status 1).
+// True when the tool is to run with `args`; else `status` is 0 after --help, or 2 after
+// naming what is wrong: a mistyped command line is never taken for a fault of the data.
 bool parse_args(int argc, char** argv, const ToolCommandLine& line, ToolArgs& args, int& status);

@@ -11,7 +11,7 @@
 #include <system_error>
 #include <utility>
 
-#include "common/exit_status.h"
+#include "common/faults.h"
 
 bool out_of_resources(int error) {
     return error == EMFILE || error == ENFILE || error == ENOMEM;
@@ -91,7 +91,7 @@ void Fd::reset(int fd) {
 
 namespace {
 
-std::string kind_of(mode_t mode) {
+std::string described_kind(mode_t mode) {
     if (S_ISDIR(mode)) return "a folder";
     if (S_ISFIFO(mode)) return "a FIFO";
     if (S_ISCHR(mode) || S_ISBLK(mode)) return "a device";
@@ -101,9 +101,9 @@ std::string kind_of(mode_t mode) {
 
 }  // namespace
 
-SmallFile read_small_file(int folder, const std::string& name, std::size_t cap, bool may_be_empty,
+FileBytes read_small_file(int folder, const std::string& name, std::size_t cap, bool may_be_empty,
                           const std::string& shown) {
-    SmallFile file;
+    FileBytes file;
     const Fd fd(openat(folder, name.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
     struct stat st {};
     if (fd.get() == -1 && out_of_resources(errno)) limited(shown.empty() ? name : shown, errno);
@@ -114,7 +114,7 @@ SmallFile read_small_file(int folder, const std::string& name, std::size_t cap, 
         file.error = errno;
         file.fault = with_reason("cannot be read", errno);
     } else if (!S_ISREG(st.st_mode)) {
-        file.fault = kind_of(st.st_mode) + ", not a file of the data";
+        file.fault = described_kind(st.st_mode) + ", not a file of the data";
     } else if (st.st_size == 0 && !may_be_empty) {
         file.fault = "empty";
     } else if (static_cast<std::size_t>(st.st_size) > cap) {
@@ -143,7 +143,7 @@ SmallFile read_small_file(int folder, const std::string& name, std::size_t cap, 
 }
 
 std::string read_whole_file(int folder, const std::string& path, std::size_t cap) {
-    const SmallFile file = read_small_file(folder, path, cap, true);
+    const FileBytes file = read_small_file(folder, path, cap, true);
     if (!file.fault.empty()) throw ToolFault(path + ": " + file.fault);
     return file.bytes;
 }

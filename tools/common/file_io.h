@@ -19,10 +19,8 @@ bool out_of_resources(int error);
 // bytes"; empty where there is none.
 std::string own_limit(int resource);
 
-// "<what>: <the system's reason for `error`>", and what that means where it
-// is a limit of this process or a full file system: EFBIG the file size
-// limit, ENOMEM and EAGAIN the address space limit (where there is one),
-// ENOSPC and EDQUOT the file system.
+// "<what>: <the system's reason>", adding which limit of this process (EFBIG, ENOMEM,
+// EAGAIN) or that the file system is full (ENOSPC, EDQUOT), where that is the cause.
 std::string with_cause(const std::string& what, int error);
 
 // Makes a write past the file size limit fail with EFBIG, which is reported
@@ -79,11 +77,9 @@ private:
     std::string path_;
 };
 
-// The contents of the file `name` in `folder`, or, in `fault`, why not: it
-// must be a regular file of 1 to `cap` bytes. It is opened without blocking
-// and checked before any byte is read, so a FIFO, a device or a file that
-// calls itself regular but is empty (as /proc's are) is refused unread.
-struct SmallFile {
+// A regular file of 1 to `cap` bytes, or why not. It is checked before a byte is read, so a
+// FIFO, a device or an empty "regular" file (as /proc's are) is refused unread.
+struct FileBytes {
     std::string bytes;
     std::string fault;  // empty if the file was read
     int error = 0;      // errno, where an open or a read failed
@@ -91,7 +87,7 @@ struct SmallFile {
 // `may_be_empty` takes an empty regular file too. An open that fails for a
 // limit of the process or the system (descriptors, memory) is no fault of
 // the file: it throws ToolFault, naming the file as `shown` (else `name`).
-SmallFile read_small_file(int folder, const std::string& name, std::size_t cap, bool may_be_empty = false,
+FileBytes read_small_file(int folder, const std::string& name, std::size_t cap, bool may_be_empty = false,
                           const std::string& shown = "");
 
 // The whole of a regular file, which may be empty, refusing anything else or

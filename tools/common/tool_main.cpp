@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <exception>
 
-#include "common/exit_status.h"
+#include "common/faults.h"
 #include "common/file_io.h"
 
 int tool_main(int argc, char** argv, const ToolCommandLine& line, const std::function<int(const ToolArgs&)>& body,

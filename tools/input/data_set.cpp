@@ -6,7 +6,7 @@
 #include <system_error>
 #include <utility>
 
-#include "common/exit_status.h"
+#include "common/faults.h"
 #include "common/file_io.h"
 #include "common/sha256.h"
 #include "input/published_sets.h"
@@ -51,7 +51,7 @@ void name_the_set(const std::string& dir, DataSet& folder) {
     std::string counts;
     for (const auto& [set, names] : found) {
         if (names.size() == files) {
-            folder.set = "the " + set->name + " set";
+            folder.set_name = "the " + set->name + " set";
             return;
         }
         counts += std::string(counts.empty() ? "" : ", ") + std::to_string(names.size()) + " of " +
@@ -72,7 +72,7 @@ void name_the_set(const std::string& dir, DataSet& folder) {
                                 "; write the whole folder again with one program");
         return;
     }
-    folder.set = "a set of its own (" + counts + ")";
+    folder.set_name = "a set of its own (" + counts + ")";
 }
 
 // What a folder that holds none of gen's files holds instead, for the one
@@ -151,7 +151,7 @@ DataSet read_data_set(const std::string& dir) {
         DataCase c{k, "." + std::to_string(k) + ".in", "." + std::to_string(k) + ".out", "", "", "", ""};
         bool readable = true;
         for (const auto& [name, bytes] : {std::pair{&c.in_name, &c.in_bytes}, std::pair{&c.out_name, &c.out_bytes}}) {
-            SmallFile file = read_small_file(folder.fd(), *name, kDataFileCap, false, dir + "/" + *name);
+            FileBytes file = read_small_file(folder.fd(), *name, kDataFileCap, false, dir + "/" + *name);
             *bytes = std::move(file.bytes);
             if (file.fault.empty()) continue;
             missing += file.fault == "missing" ? 1 : 0;

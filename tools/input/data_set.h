@@ -24,11 +24,11 @@ struct DataCase {
 struct DataSet {
     std::vector<DataCase> cases;      // every case whose two files could be read
     std::vector<std::string> faults;  // "<path>: <what is wrong>", one for each file that is not as it must be
-    std::string set;                  // which set it is, for a message: "the Windows set", ...
+    std::string set_name;             // which set it is, for a message: "the Windows set", ...
 };
 
-// Reads and checks every file of `dir` (each small and regular, each answer a number, one line end), refusing a mix of
-// two sets. Throws DataFault for a folder that cannot be read, ToolFault for nothing at `dir`.
+// Every file of `dir`, checked; a mix of the published sets or of their line ends is refused.
+// DataFault for a folder that cannot be read, ToolFault for nothing at that path.
 DataSet read_data_set(const std::string& dir);
 
 // Which published set `cases` are, taken by their inputs' text and their

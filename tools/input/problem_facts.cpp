@@ -11,7 +11,7 @@
 #include <regex>
 #include <sstream>
 
-#include "common/exit_status.h"
+#include "common/faults.h"
 #include "common/text.h"
 #include "input/yaml_scalar.h"
 

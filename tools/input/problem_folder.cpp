@@ -8,7 +8,7 @@
 #include <regex>
 #include <system_error>
 
-#include "common/exit_status.h"
+#include "common/faults.h"
 #include "common/file_io.h"
 
 namespace fs = std::filesystem;
@@ -25,8 +25,7 @@ bool packaged(const fs::path& name) {
     return text.empty() || text[0] != '.' || text == kTimeLimitFile;
 }
 
-// Where the format keeps each part, a file or a folder: the legacy format's, with the 2025-09 invalid inputs and
-// statement/, which check_package reads in a package and make_problem refuses in a problem.
+// Where each format keeps each part that the tools read: a file, or a folder with all under it.
 struct Place {
     const char* path;
     bool folder;
@@ -51,7 +50,7 @@ constexpr std::array<Place, 16> kPlaces{{
     {"statement", true, "2025-09 statement"},
 }};
 
-bool under(const std::string& path, const std::string& folder) {
+bool lies_under(const std::string& path, const std::string& folder) {
     return path.size() > folder.size() && path.compare(0, folder.size(), folder) == 0 && path[folder.size()] == '/';
 }
 
@@ -68,7 +67,7 @@ bool editors_backup(const fs::path& path) {
 // Whether the folder at `path` is a place, in one, or holds one.
 bool may_hold_places(const std::string& path) {
     return std::any_of(kPlaces.begin(), kPlaces.end(), [&](const Place& place) {
-        return (place.folder && (path == place.path || under(path, place.path))) || under(place.path, path);
+        return (place.folder && (path == place.path || lies_under(path, place.path))) || lies_under(place.path, path);
     });
 }
 
@@ -79,10 +78,10 @@ std::string left_out(const fs::path& path, bool is_folder) {
 
 }  // namespace
 
-const char* kind_of(const std::string& path) {
+const char* place_kind(const std::string& path) {
     if (path.empty() || editors_backup(path)) return nullptr;
     for (const Place& place : kPlaces)
-        if (place.folder ? under(path, place.path) : path == place.path) return place.kind;
+        if (place.folder ? lies_under(path, place.path) : path == place.path) return place.kind;
     return nullptr;
 }
 
@@ -104,9 +103,14 @@ bool judged_path(const std::string& relative) {
 
 namespace {
 
+// Whether `relative` lies where the judges take cases and submissions from, and so judge its name.
+bool judged_place(const std::string& relative) {
+    return relative.rfind("data/", 0) == 0 || relative.rfind("submissions/", 0) == 0;
+}
+
 // Throws ToolFault for a case or a submission at `relative` whose name the judges refuse.
 void check_judged_name(const std::string& root, const std::string& relative) {
-    if (relative.rfind("data/", 0) != 0 && relative.rfind("submissions/", 0) != 0) return;
+    if (!judged_place(relative)) return;
     if (!judged_path(relative))
         throw ToolFault(std::string(root).append("/").append(relative).append(
             ": a name that the judges refuse: each part of a case's or a submission's path must be letters, "
@@ -146,7 +150,7 @@ ProblemFolder read_problem_folder(const std::string& given) {
         if (!packaged(path)) {
             // The judges skip a hidden case or submission too; one there is named, as it may be meant.
             const std::string relative = fs::relative(path, root).generic_string();
-            if (relative.rfind("data/", 0) == 0 || relative.rfind("submissions/", 0) == 0)
+            if (judged_place(relative))
                 folder.left_out.push_back(path.string() + ": a hidden name, which the judges skip, so it is left out");
             entry.disable_recursion_pending();
             continue;
@@ -158,7 +162,7 @@ ProblemFolder read_problem_folder(const std::string& given) {
                             ": a link or a special file; a problem's folder holds only folders and files");
         const std::string relative = fs::relative(path, root).generic_string();
         if (is_folder) check_not_a_case_file(root, relative);
-        if (is_folder ? !may_hold_places(relative) : kind_of(relative) == nullptr) {
+        if (is_folder ? !may_hold_places(relative) : place_kind(relative) == nullptr) {
             folder.left_out.push_back(left_out(path, is_folder));
             entry.disable_recursion_pending();
         } else if (!is_folder) {

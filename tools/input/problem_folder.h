@@ -48,8 +48,8 @@ inline constexpr const char* kRunTimeErrorFolder = "submissions/run_time_error";
 // The kind of part that the file at `path` is where the format keeps it
 // ("statement", "sample cases", ...), or nullptr where it has no place for
 // it: a file outside the format's places, or an editor's backup anywhere.
-[[nodiscard]] const char* kind_of(const std::string& path);
+[[nodiscard]] const char* place_kind(const std::string& path);
 
-// Reads the folder `given`, leaving out (named in `left_out`) what has no place or is hidden, but .timelimit. Throws
-// ToolFault for a link, a special file, a file too large, or a name that the judges refuse.
+// Hidden entries but .timelimit, and those place_kind() has no place for, are left out (named in
+// `left_out`); a link, a special file or a name the judges refuse is a ToolFault.
 ProblemFolder read_problem_folder(const std::string& given);

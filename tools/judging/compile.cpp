@@ -12,11 +12,11 @@
 #include <utility>
 #include <vector>
 
-#include "common/exit_status.h"
+#include "common/faults.h"
 #include "common/text.h"
 #include "judging/inherited_limit.h"
+#include "judging/parallel_for.h"
 #include "judging/process.h"
-#include "judging/side_by_side.h"
 
 namespace fs = std::filesystem;
 
@@ -56,7 +56,7 @@ std::string ccache_for(const std::string& cxx) {
 // Throws ToolFault where the compiler failed for a limit of the tool's own:
 // one that finds no memory may crash (GCC calls it an internal error), and
 // the loader then says it cannot map a library.
-ProgramRun run(std::vector<std::string> argv, const ScratchFolder& scratch) {
+ProgramRun run_compiler(std::vector<std::string> argv, const ScratchFolder& scratch) {
     Command command;
     command.argv = std::move(argv);
     command.tmpdir = scratch.path();
@@ -71,7 +71,7 @@ ProgramRun run(std::vector<std::string> argv, const ScratchFolder& scratch) {
 
 // The compiler's words with the lines that start with the copy's path
 // starting with the source's own.
-std::string with_shown_path(const std::string& said, const Build& b) {
+std::string with_shown_path(const std::string& said, const CompileJob& b) {
     std::string shown;
     std::istringstream lines(said);
     for (std::string line; std::getline(lines, line);) {
@@ -87,18 +87,18 @@ std::string newest_standard(const std::vector<std::string>& cxx, const ScratchFo
     scratch.make_folder("standards");
     scratch.write_file("standards/empty.cpp", "", "the empty source that tries the compiler's standards");
     std::vector<char> takes(kStandards.size(), 0);  // chars: each thread writes its own
-    side_by_side(kStandards.size(), [&](std::size_t i) {
+    parallel_for(kStandards.size(), [&](std::size_t i) {
         std::vector<std::string> argv = cxx;
         argv.insert(argv.end(), {std::string("-std=") + kStandards[i], "-c", "standards/empty.cpp", "-o",
                                  std::string("standards/") + kStandards[i] + ".o"});
-        takes[i] = static_cast<char>(run(argv, scratch).exited_with(0));
+        takes[i] = static_cast<char>(run_compiler(argv, scratch).exited_with(0));
     });
     for (std::size_t i = 0; i < kStandards.size(); ++i)
         if (takes[i] != 0) return kStandards[i];
     return kLastStandard;
 }
 
-struct Built {
+struct CompileResult {
     std::string failure;  // empty if it was built, else why not
     // When the fault is not the source's but one that fails every compile
     // alike (a full TMPDIR, a broken ccache), what it is.
@@ -107,18 +107,18 @@ struct Built {
 
 // Compiles (through ccache, which caches compiles, not links) and links one
 // program.
-Built build(const Build& b, const std::vector<std::string>& cxx, const std::string& ccache, const std::string& standard,
-            const ScratchFolder& scratch) {
+CompileResult compile_one(const CompileJob& b, const std::vector<std::string>& cxx, const std::string& ccache,
+                          const std::string& standard, const ScratchFolder& scratch) {
     const std::string object = b.binary + ".o";
     std::vector<std::string> compile;
     if (!ccache.empty()) compile.push_back(ccache);
     compile.insert(compile.end(), cxx.begin(), cxx.end());
     compile.insert(compile.end(), {"-std=" + standard, "-O2", "-c", b.source, "-o", object});
-    ProgramRun done = run(compile, scratch);
+    ProgramRun done = run_compiler(compile, scratch);
     if (done.exited_with(0)) {
         std::vector<std::string> link = cxx;
         link.insert(link.end(), {object, "-o", b.binary});
-        done = run(link, scratch);
+        done = run_compiler(link, scratch);
         if (done.exited_with(0)) return {};
     }
     const std::string said = with_shown_path(done.err + done.out, b);
@@ -133,14 +133,15 @@ Built build(const Build& b, const std::vector<std::string>& cxx, const std::stri
 
 }  // namespace
 
-std::string compile_all(const std::vector<Build>& builds, const ScratchFolder& scratch) {
+std::string compile_all(const std::vector<CompileJob>& builds, const ScratchFolder& scratch) {
     const std::vector<std::string> cxx = compiler();
     const std::string ccache = ccache_for(cxx[0]);
     const std::string standard = newest_standard(cxx, scratch);
-    std::vector<Built> built(builds.size());
-    side_by_side(builds.size(), [&](std::size_t i) { built[i] = build(builds[i], cxx, ccache, standard, scratch); });
+    std::vector<CompileResult> built(builds.size());
+    parallel_for(builds.size(),
+                 [&](std::size_t i) { built[i] = compile_one(builds[i], cxx, ccache, standard, scratch); });
     // Said once, with the first compiler's words.
-    for (const Built& b : built)
+    for (const CompileResult& b : built)
         if (!b.shared.empty()) throw ToolFault(b.shared + ":\n" + trimmed(b.failure));
     const std::string warning =
         standard != kLastStandard
@@ -148,7 +149,7 @@ std::string compile_all(const std::vector<Build>& builds, const ScratchFolder& s
             : cxx[0] + " takes none of -std=gnu++23, -std=gnu++2b, -std=gnu++20, so the programs are compiled " +
                   "with -std=c++17, where both judges use -std=gnu++23: a submission may compile there and not here";
     std::string failures;
-    for (const Built& b : built) failures += b.failure;
+    for (const CompileResult& b : built) failures += b.failure;
     // The source may be at fault only for the older standard.
     if (!failures.empty()) throw ToolFault(failures + warning);
     return warning;
@@ -158,11 +159,11 @@ std::vector<std::string> strict_standards(const std::vector<std::string>& source
     constexpr std::array<const char*, 3> kStrict{"c++17", "c++20", "c++23"};
     const std::vector<std::string> cxx = compiler();
     std::vector<std::string> oldest(sources.size());
-    side_by_side(sources.size(), [&](std::size_t i) {
+    parallel_for(sources.size(), [&](std::size_t i) {
         for (const char* standard : kStrict) {
             std::vector<std::string> argv = cxx;
             argv.insert(argv.end(), {std::string("-std=") + standard, "-fsyntax-only", sources[i]});
-            if (run(argv, scratch).exited_with(0)) {
+            if (run_compiler(argv, scratch).exited_with(0)) {
                 oldest[i] = standard;
                 return;
             }

@@ -1,10 +1,5 @@
-// How a judged program is kept in, as a judge's sandbox keeps it, with what
-// Linux gives: a user and PID namespace of its own, whose init is its
-// supervisor, so that it signals only its own processes and they all die
-// with that init; Landlock, so that it writes only in its run folder; and a
-// bound on its processes and threads: a pids cgroup for root, whom
-// RLIMIT_NPROC does not bind, else RLIMIT_NPROC, which its own user
-// namespace counts for its run alone.
+// A judged program kept in as a judge's sandbox keeps it: its own user and PID namespace,
+// Landlock writes in its run folder only, and a bound on its tasks (containment.cpp says how).
 #pragma once
 
 #include <array>

@@ -4,12 +4,12 @@
 #include <functional>
 #include <optional>
 
-#include "common/exit_status.h"
+#include "common/faults.h"
 #include "common/text.h"
 #include "judging/judging.h"
+#include "judging/parallel_for.h"
 #include "judging/process.h"
 #include "judging/run_folders.h"
-#include "judging/side_by_side.h"
 
 namespace {
 
@@ -155,7 +155,7 @@ std::vector<std::string> accepted_invalid_inputs(const Program& validator, const
         }
     };
 
-    side_by_side(inputs.size(), check);
+    parallel_for(inputs.size(), check);
 
     std::vector<std::string> messages;
     for (std::size_t i = 0; i < inputs.size(); ++i)

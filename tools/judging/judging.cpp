@@ -9,15 +9,15 @@
 #include <system_error>
 #include <utility>
 
-#include "common/exit_status.h"
+#include "common/faults.h"
 #include "common/text.h"
 #include "judging/compile.h"
 #include "judging/containment.h"
 #include "judging/inherited_limit.h"
 #include "judging/languages.h"
+#include "judging/parallel_for.h"
 #include "judging/process.h"
 #include "judging/run_folders.h"
-#include "judging/side_by_side.h"
 
 namespace fs = std::filesystem;
 
@@ -48,7 +48,7 @@ CaseRun verdict_on(const ProgramRun& run, const TestCase& c, const JudgingFacts&
     const std::chrono::milliseconds wall_limit = bapctools_wall(facts);
     result.past_margin = run.cpu_used >= margin;
     if (run.end == ProgramRun::End::cpu_time_out || run.end == ProgramRun::End::wall_time_out) {
-        result.untimed = Verdict::time_limit;
+        result.verdict_ignoring_time = Verdict::time_limit;
         result.past_margin = true;
         result.on_time = true;
         result.detail = run.end == ProgramRun::End::wall_time_out ? "stopped at the wall time limit"
@@ -57,27 +57,27 @@ CaseRun verdict_on(const ProgramRun& run, const TestCase& c, const JudgingFacts&
         // BAPCtools stops a run at its wall time limit and judges it over the
         // time limit; its wall time here, but for the time it queued for a
         // CPU on a busy machine, is held to that.
-        result.untimed = Verdict::time_limit;
+        result.verdict_ignoring_time = Verdict::time_limit;
         result.past_margin = true;
         result.on_time = true;
         result.detail = "it took " + seconds_shown(run.wall_unqueued()) + " of wall time, past BAPCtools' limit of " +
                         seconds_shown(wall_limit) + ", using " + seconds_shown(run.cpu_used) + " of CPU time";
     } else if (run.left_running) {
         // BAPCtools waits for the output to close, so the process left holding it overruns any limit.
-        result.untimed = Verdict::time_limit;
+        result.verdict_ignoring_time = Verdict::time_limit;
         result.past_margin = true;
         result.detail = "it ended, but left a process running, which a judge waits for";
     } else if (!run.exited_with(0)) {
-        result.untimed = Verdict::run_time_error;
+        result.verdict_ignoring_time = Verdict::run_time_error;
         result.detail = run.how_it_ended();
         const std::string err = trimmed(run.err);
         if (!err.empty()) result.detail += ": " + shown(err);
     } else {
-        result.untimed = same_answer(run.out, c.answer) ? Verdict::accepted : Verdict::wrong_answer;
+        result.verdict_ignoring_time = same_answer(run.out, c.answer) ? Verdict::accepted : Verdict::wrong_answer;
         result.detail = shown(trimmed(run.out));
     }
-    result.verdict = result.untimed;
-    if (result.untimed != Verdict::time_limit && run.cpu_used > seconds_to_ms(facts.time_limit)) {
+    result.verdict = result.verdict_ignoring_time;
+    if (result.verdict_ignoring_time != Verdict::time_limit && run.cpu_used > seconds_to_ms(facts.time_limit)) {
         result.verdict = Verdict::time_limit;
         result.on_time = true;
         result.detail = seconds_shown(run.cpu_used);
@@ -107,7 +107,7 @@ std::map<std::string, int> stem_counts(const std::vector<std::string>& files) {
 }  // namespace
 
 ProblemPrograms build_programs(const ProblemFolder& problem, const ScratchFolder& scratch) {
-    std::vector<Build> builds;
+    std::vector<CompileJob> builds;
     // The source's copy in the scratch folder, at its path in the problem's; its full path.
     const auto copied = [&](const std::string& source) {
         scratch.make_folder(fs::path(source).parent_path().string());
@@ -183,7 +183,7 @@ struct SubmissionRuns {
             if (programs.submissions[s].folder->expected != Verdict::time_limit)
                 for (std::size_t i = 0; i < cases.size(); ++i)
                     if (j.rejections[i].empty()) tasks.emplace_back(s, i);
-        side_by_side(tasks.size(), [&](std::size_t t) { run(tasks[t].first, tasks[t].second, stop, false); });
+        parallel_for(tasks.size(), [&](std::size_t t) { run(tasks[t].first, tasks[t].second, stop, false); });
     }
 
     // Each time-limit submission of `submissions` alone, as its overrun rests
@@ -199,17 +199,14 @@ struct SubmissionRuns {
                 }
     }
 
-    // Runs side by side slow each other (page faults, caches, a CPU's
-    // clock), so a run that a rule of time rests on runs again alone, and
-    // that run counts. What else loads the machine may hold up one run
-    // alone too, on the wall clock, not in CPU time: one over the limit by
-    // wall time alone runs alone once more, and the better of the two counts.
+    // Runs side by side slow each other, so a run that a rule of time rests on runs again alone;
+    // one over by wall time alone, which a load may cause, runs alone twice, the better counting.
     template <typename RestsOnTime>
     void confirm_alone(std::size_t s, std::size_t i, std::chrono::milliseconds stop,
                        const RestsOnTime& rests_on_time) const {
         CaseRun& result = j.runs[s][i];
         run(s, i, stop, true);
-        const bool by_wall = result.untimed == Verdict::time_limit && result.time < stop;
+        const bool by_wall = result.verdict_ignoring_time == Verdict::time_limit && result.time < stop;
         if (!rests_on_time(result) || !by_wall) return;
         const CaseRun first = result;
         run(s, i, stop, true);
@@ -256,7 +253,7 @@ Judgement judge(const ProblemPrograms& programs, const std::vector<TestCase>& ca
 
     Judgement j;
     j.rejections.resize(cases.size());
-    side_by_side(cases.size(), [&](std::size_t i) {
+    parallel_for(cases.size(), [&](std::size_t i) {
         const ProgramRun check = folders.run(programs.validator.argv, cases[i].input, validating);
         if (check.exited_with(kValidatorRejects)) {
             const std::string reason = trimmed(check.err);
@@ -266,10 +263,7 @@ Judgement judge(const ProblemPrograms& programs, const std::vector<TestCase>& ca
         }
     });
 
-    // The accepted submissions first, stopped once past the margin that a
-    // time-limit submission must show: their times give the time limit that
-    // Kattis sets. Kattis, and problemtools, judge the rest at that limit,
-    // so those run past it too.
+    // The accepted first: their times give Kattis's limit, at which the rest are judged too.
     j.runs.assign(programs.submissions.size(), std::vector<CaseRun>(cases.size()));
     const SubmissionRuns runs{programs, cases, facts, folders, j};
     const std::chrono::milliseconds margin = seconds_to_ms(facts.overrun_margin());
@@ -290,13 +284,13 @@ Judgement judge(const ProblemPrograms& programs, const std::vector<TestCase>& ca
         runs.confirm_alone(at->submission, at->case_index, margin, sets_kattis_limit);
     }
     j.kattis_limit = kattis_limit_for(slowest_accepted(programs, j), facts);
-    j.overrun = std::max(margin, seconds_to_ms(j.kattis_limit) + std::chrono::milliseconds(1));
+    j.overrun_needed = std::max(margin, seconds_to_ms(j.kattis_limit) + std::chrono::milliseconds(1));
 
-    runs.side_by_side_all(others, j.overrun);
-    runs.until_overrun_alone(others, j.overrun);
+    runs.side_by_side_all(others, j.overrun_needed);
+    runs.until_overrun_alone(others, j.overrun_needed);
     // The lowest time at which a rule looks at a run.
     const std::chrono::duration<double> lowest = std::min(fast, std::chrono::duration<double>(j.kattis_limit));
-    runs.again_alone(others, j.overrun, [&](const CaseRun& run) { return run.on_time || run.time >= lowest; });
+    runs.again_alone(others, j.overrun_needed, [&](const CaseRun& run) { return run.on_time || run.time >= lowest; });
     return j;
 }
 

@@ -1,7 +1,5 @@
-// The one judging loop of the tools: the problem's validator on every input,
-// then every submission on every case, as a judge runs them (CPU time at
-// the problem's time limit, its memory limit, a folder of its own), and the
-// default output validator's rule to compare.
+// The one judging loop of the tools: the validator on every input, then every submission on
+// every case, as a judge runs them.
 #pragma once
 
 #include <chrono>
@@ -38,10 +36,8 @@ struct ProblemPrograms {
     std::string compiler_warning;         // how the C++ ones are compiled, where the judges' way could not be
 };
 
-// Writes the problem's sources, as `problem` holds them, into `scratch`, and
-// compiles them there. Throws ToolFault for a submission in a language the
-// tools do not run, for a folder without an accepted submission, if one
-// does not compile, or if the scratch folder cannot hold them.
+// The problem's programs, compiled in `scratch`; ToolFault for a language the tools do not run,
+// no accepted submission, a compile that fails, or a full scratch folder.
 ProblemPrograms build_programs(const ProblemFolder& problem, const ScratchFolder& scratch);
 
 // What the tools tell of how the programs were built, one line each: the
@@ -56,7 +52,7 @@ struct CaseRun {
     bool past_margin = false;           // whether it ran past the margin that time_limit_exceeded/ asks
     // What its end and its output give, whatever its CPU time: the verdict
     // at any time limit it keeps within.
-    Verdict untimed = Verdict::accepted;
+    Verdict verdict_ignoring_time = Verdict::accepted;
     bool on_time = false;  // whether it is over the time limit for its CPU or wall time (not for a process it left)
     bool alone = false;    // whether it ran with no other run of the tool's beside it
 };
@@ -67,21 +63,11 @@ struct Judgement {
     double kattis_limit = 1;  // seconds: the time limit that Kattis derives from the accepted submissions
     // The CPU time that a time-limit submission must reach on some case:
     // time_limit_to_tle times the limit, and past Kattis's own.
-    std::chrono::milliseconds overrun{0};
+    std::chrono::milliseconds overrun_needed{0};
 };
 
-// Judges every case, several side by side. The submissions run only on the
-// inputs that the validator accepts, with an unlimited stack as the judges
-// give, each stopped once past the margin at which a time-limit submission
-// shows its overrun; one that waits past BAPCtools' wall time limit (the
-// margin plus a second, in whole seconds) is over the time limit too. Every
-// run whose time a rule may refuse or warn of (over the limit, too close to
-// it) runs again alone, once the runs beside it are over, and that run
-// counts; so does the slowest accepted one while Kattis's limit is not
-// .timelimit. A submission in time_limit_exceeded/ runs last and alone, on
-// the cases in order until one shows its overrun. Throws ToolFault,
-// naming the case, for a validator that fails (its only statuses are the two
-// above) or a program that cannot be started.
+// Every submission on every valid case, side by side, each stopped past the overrun margin;
+// every run whose time a rule rests on is confirmed alone, time_limit_exceeded/ runs alone last.
 Judgement judge(const ProblemPrograms& programs, const std::vector<TestCase>& cases, const JudgingFacts& facts,
                 const ScratchFolder& scratch);
 

@@ -4,7 +4,7 @@
 #include <array>
 #include <filesystem>
 
-#include "common/exit_status.h"
+#include "common/faults.h"
 #include "judging/process.h"
 
 namespace fs = std::filesystem;

@@ -95,10 +95,7 @@ std::int64_t queued_at(const char* path) {
     return std::max<std::int64_t>(0, number_at(field, stat.data() + size));
 }
 
-// The longest that a thread of the process `pid` (as /proc names it) has
-// waited for a CPU so far, in ns.
-// The user and system CPU time, in clock ticks, of the process `pid` and
-// the children it waited for: fields 14 to 17 of its stat, after its name.
+// User and system CPU time, in ticks, of `pid` and its waited-for children (stat fields 14-17).
 std::int64_t stat_ticks(std::int64_t pid) {
     constexpr std::size_t kPathBytes = 48;
     std::array<char, kPathBytes> path{};

@@ -24,7 +24,7 @@
 #include <sstream>
 #include <system_error>
 
-#include "common/exit_status.h"
+#include "common/faults.h"
 #include "common/file_io.h"
 #include "judging/containment.h"
 #include "judging/proc_facts.h"
@@ -107,10 +107,8 @@ std::int64_t now_ns() {
     return now.tv_sec * kNsPerSecond + now.tv_nsec;
 }
 
-// Kills this process's children until none is left: as a subreaper, it is
-// the parent of all that its program started and left, also in a session of
-// its own. Returns how many of them were still running, not just ended.
-// Only without a PID namespace, whose init's end kills them all at once.
+// Without a PID namespace, the supervisor is the subreaper of all its program left: kills them
+// until none is left, and returns how many still ran.
 int kill_descendants() {
     int running = 0;
     constexpr int kRounds = 1000;  // against a fork bomb
@@ -137,11 +135,9 @@ void kill_all(int /*signal*/) {
     kill(0, SIGKILL);
 }
 
-// Leaves only the program's three streams, as 0, 1 and 2, the report pipe
-// as 3, and the run's cgroup.procs as 4, if any: other threads start
-// programs too, and a copy of one of their pipes kept here would hold back
-// its end.
-bool keep_only(Descriptors fds) {
+// Keeps only the streams as 0-2, the report pipe as 3 and cgroup.procs as 4: a copy of another
+// thread's pipe kept here would hold back that pipe's end.
+bool keep_run_descriptors(Descriptors fds) {
     constexpr int kOutOfTheWay = 10;
     const int report = fds[kReportFd];
     const int last = fds[kCgroupFd] == -1 ? kReportFd : kCgroupFd;
@@ -167,7 +163,7 @@ bool keep_only(Descriptors fds) {
 }
 
 // How the program ended, once it has: its wait status, CPU time and queue.
-void reap(pid_t program, std::int64_t in_proc, Report& report) {
+void collect_end(pid_t program, std::int64_t in_proc, Report& report) {
     siginfo_t ended{};
     while (waitid(P_PID, static_cast<id_t>(program), &ended, WEXITED | WNOWAIT) == -1 && errno == EINTR) {}
     report.queued_ns = std::max(report.queued_ns, longest_queued(in_proc));  // of the zombie, its last word
@@ -180,7 +176,7 @@ void reap(pid_t program, std::int64_t in_proc, Report& report) {
 // Waits for the program to end, noting the longest that its threads have
 // queued for a CPU, and kills it once it has used its CPU time, or its wall
 // time but for that queueing. SIGCHLD, blocked, wakes it at once at the end.
-void watch(pid_t program, std::int64_t in_proc, std::int64_t started, const ChildLimits& limits, Report& report) {
+void supervise(pid_t program, std::int64_t in_proc, std::int64_t started, const ChildLimits& limits, Report& report) {
     constexpr std::int64_t kTick = 20'000'000;  // ns; the most that a thread of many can overrun the CPU limit by
     clockid_t clock{};
     const bool timed = limits.cpu_ns != 0 && clock_getcpuclockid(program, &clock) == 0;
@@ -218,7 +214,7 @@ void watch(pid_t program, std::int64_t in_proc, std::int64_t started, const Chil
         const timespec wait{0, static_cast<long>(std::min(left, kTick))};
         sigtimedwait(&ended, nullptr, &wait);
     }
-    reap(program, in_proc, report);
+    collect_end(program, in_proc, report);
     report.wall_ns = std::max<std::int64_t>(0, seen_end - started);
     report.cpu_ns = std::max(report.cpu_ns, run_cpu);
     // RLIMIT_CPU's SIGXCPU, and its SIGKILL for a program that ignores that, are the limit's too.
@@ -242,10 +238,8 @@ bool any_left(bool in_namespaces) {
     _exit(0);
 }
 
-// Puts the supervisor in a session of its own, to die with the tool (and
-// as init take all that its program started along), in the run's cgroup;
-// returns the Landlock ruleset for its program, or -1 for none. Says why
-// not, and ends, where it cannot.
+// The supervisor in a session and cgroup of its own, dying with the tool; returns its program's
+// Landlock ruleset, or -1, and ends, saying why, where it cannot.
 int contain_self(const Plan& plan, bool cgroup) {
     Report report{0, containment_step, 0, 0, 0, 0, 0, 0, 0};
     if (plan.in_namespaces && !map_ids(plan.maps)) {
@@ -284,10 +278,8 @@ struct Start {
     std::int64_t started = 0;  // when, in ns
 };
 
-// Starts the program, in a session of its own, with every signal's default,
-// as a judge starts it: the tool ignores SIGPIPE and SIGXFSZ, and its caller
-// may have ignored others, which exec would keep. Returns with SIGCHLD
-// blocked, for watch() to wait for.
+// Every signal's default, as a judge starts a program: exec would keep what the tool or its caller
+// ignored. Returns with SIGCHLD blocked, for supervise() to wait for.
 pid_t start_program(const Plan& plan, int ruleset, Start& start) {
     signal(SIGCHLD, SIG_DFL);  // ignored, it would reap the program before wait4 could
     // vfork: a fork's copy of the tool's page tables, dropped at exec, was
@@ -339,7 +331,7 @@ pid_t start_program(const Plan& plan, int ruleset, Start& start) {
 [[noreturn]] void supervise(const Plan& plan, Descriptors fds) {
     // Not the tool's handlers of a stop: a supervisor ends as the tool's death ends it.
     for (const int stop : {SIGINT, SIGTERM, SIGHUP}) signal(stop, SIG_DFL);
-    if (!keep_only(fds)) _exit(kCannotRun);  // the tool then hears nothing, and says so
+    if (!keep_run_descriptors(fds)) _exit(kCannotRun);  // the tool then hears nothing, and says so
     const int ruleset = contain_self(plan, fds[kCgroupFd] != -1);
     Start start;
     const pid_t program = start_program(plan, ruleset, start);
@@ -350,7 +342,7 @@ pid_t start_program(const Plan& plan, int ruleset, Start& start) {
         // In a PID namespace, /proc names it otherwise; it is the one child.
         std::int64_t in_proc = program;
         if (plan.in_namespaces) own_children(&in_proc, 1);
-        watch(program, in_proc, start.started, plan.limits, report);
+        supervise(program, in_proc, start.started, plan.limits, report);
         report.left_running = any_left(plan.in_namespaces) ? 1 : 0;
     }
     report.start_error = start.error;

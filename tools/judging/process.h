@@ -1,11 +1,5 @@
-// Runs a program as a judge does: input from a file of its own, standard
-// output and standard error captured through pipes, limits on the CPU time,
-// the wall time, the memory, the output and the files written, and no
-// shell, so that no path, argument or input can change what runs. The
-// program starts with every signal's default and none blocked, in a session
-// of its own, and it and everything it starts die with the tool, even when
-// the tool is killed with SIGKILL. A judged program is also kept in
-// (containment.h).
+// Runs a program as a judge does, without a shell: its input from a file, its output through
+// pipes, its limits held, and all it starts dying with the tool, a SIGKILL included.
 #pragma once
 
 #include <chrono>

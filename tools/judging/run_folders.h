@@ -1,7 +1,4 @@
-// Where the problem's programs run: each run in a new, empty folder of its
-// own under the scratch folder, its working folder and TMPDIR, removed once
-// the run is over, so that what one run writes no other sees, and none
-// reaches the caller's folder.
+// Each run in a new, empty folder of its own, removed after: what one run writes, no other sees.
 #pragma once
 
 #include <atomic>

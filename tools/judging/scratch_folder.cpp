@@ -13,7 +13,7 @@
 #include <filesystem>
 #include <system_error>
 
-#include "common/exit_status.h"
+#include "common/faults.h"
 #include "common/file_io.h"
 #include "judging/stop_signals.h"
 
@@ -25,10 +25,8 @@ namespace {
 constexpr unsigned long long kRoomNeeded = 4ULL << 20U;
 constexpr unsigned long long kKiB = 1024;
 
-// A scratch folder holds this file from the moment its run holds the lock
-// on it (an flock, which the run's end, a kill included, lets go of), as a
-// staging folder beside OUT_DIR holds its marker: a later run removes a
-// folder that has the marker and whose lock it can take.
+// Held under the lock from the first moment: a later run removes a folder with this marker whose
+// lock it can take, as it does a staging folder beside OUT_DIR.
 constexpr const char* kMarker = "made-by-the-tools";
 constexpr const char* kMarkerText =
     "A scratch folder of make_problem, data_report or check_package; a later run removes it once its run is gone.\n";

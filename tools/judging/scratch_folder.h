@@ -1,10 +1,5 @@
-// The run's own folder for compiling and judging, made with mkdtemp under
-// TMPDIR (/tmp when it is unset or empty; a relative one is taken from the
-// current folder, as mktemp takes it) and removed, with all in it, at the
-// end, or when SIGINT, SIGTERM or SIGHUP stops the tool; a later run removes
-// those of runs that are gone (a SIGKILL), and no other folder.
-// A full or unwritable TMPDIR is a fault of the place, named as TMPDIR, never
-// of the data or of a source.
+// The run's folder for compiling and judging, under TMPDIR, removed at the end or on a stop signal,
+// or by a later run once its run is gone. A full TMPDIR is named as such, never the data's fault.
 #pragma once
 
 #include <string>

@@ -1,8 +1,5 @@
-// What a tool does when SIGINT, SIGTERM or SIGHUP stops it, whatever its
-// threads are doing: the supervisors it started end (and their programs
-// with them), its scratch folders go, nothing more is said, and it dies of
-// the signal, as it would have. The handler keeps to fixed slots and raw
-// system calls, so that it may run on any thread at any moment.
+// On SIGINT, SIGTERM or SIGHUP the supervisors end, the scratch folders go, and the tool dies of
+// the signal; fixed slots and raw system calls only, as it may run on any thread at any moment.
 #pragma once
 
 #include <sys/types.h>
@@ -36,8 +33,6 @@ private:
 // Whether a stop has begun: no new run starts then.
 bool stop_begun();
 
-// Removes the folder `path`, open as `fd`, and all in it, not following
-// links, its marker file `marker` last; where something stays, the marker is
-// put back with `marker_text`, for a later run to know the folder by.
-// Async-signal-safe; whether it went.
+// Removes the folder, its marker last, not following links; where something stays, the marker is
+// put back for a later run to know it by. Async-signal-safe.
 bool remove_marked_folder(const char* path, int fd, const char* marker, const char* marker_text);

@@ -20,11 +20,8 @@ struct DmojCase {
     std::string answer;
 };
 
-// Each submission of the problem, in the order it is judged, with its
-// folder's verdict and its DMOJ language: PY3, or for C++ the oldest of
-// CPP17, CPP20 and CPP23 whose standard compiles it, since DMOJ compiles C++
-// as -std=c++17 and the like, where the tools and the other judges take GNU
-// C++. One that only GNU C++ compiles gets CPP23, and a warning says so.
+// DMOJ compiles C++ as -std=c++17 and the like: the oldest of CPP17, CPP20 and CPP23 that compiles
+// the submission, else CPP23 with a warning.
 struct DmojSubmission {
     std::string source;
     Verdict expected;
@@ -36,10 +33,7 @@ struct DmojSubmissions {
 };
 DmojSubmissions dmoj_submissions(const ProblemPrograms& programs, const ScratchFolder& scratch);
 
-// The problem's folder for DMOJ, `cases` in the judges' order: init.yml, the
-// archive `name`.zip and the problem's submissions, at the package's paths.
-// The cases form one batch, so that any case failed fails the problem, and
-// each submission's self-test asks for its folder's verdict on some case.
-// DMOJ keeps the limits in the site's settings; the self-tests carry them.
+// One batch, so any case failed fails the problem; each self-test asks for its folder's verdict,
+// and carries the limits, which DMOJ keeps in the site's settings.
 std::vector<ZipMember> dmoj_problem(const std::string& name, const ProblemFolder& problem, const ProblemFacts& facts,
                                     const std::vector<DmojCase>& cases, const DmojSubmissions& submissions);

@@ -12,9 +12,8 @@
 
 namespace {
 
-constexpr const char* kName = kShortName;
 constexpr const char* kLegacy = "legacy";
-constexpr const char* kCurrent = "2025-09";
+constexpr const char* kFormat2025_09 = "2025-09";
 constexpr const char* kCms = "cms";
 constexpr const char* kDmoj = "dmoj";
 
@@ -45,7 +44,7 @@ void add_folder(std::vector<OutputFile>& out, const std::string& folder, const s
 }
 
 // The same files under `prefix/` in the archive.
-std::vector<ZipMember> under(const std::string& prefix, std::vector<ZipMember> files) {
+std::vector<ZipMember> prefixed(const std::string& prefix, std::vector<ZipMember> files) {
     for (ZipMember& file : files) file.name.insert(0, prefix + "/");
     return files;
 }
@@ -90,7 +89,7 @@ std::string case_name(int k) {
 }
 
 std::string legacy_case_file(int k, const std::string& extension) {
-    return std::string(kLegacy) + "/" + kName + "/" + kSecretFolder + "/" + case_name(k) + extension;
+    return std::string(kLegacy) + "/" + kShortName + "/" + kSecretFolder + "/" + case_name(k) + extension;
 }
 
 std::vector<OutputFile> package_files(const ProblemFolder& problem, const ProblemFacts& facts,
@@ -99,41 +98,43 @@ std::vector<OutputFile> package_files(const ProblemFolder& problem, const Proble
                                       const DmojSubmissions& dmoj_submissions) {
     const std::vector<ZipMember> data = secret_data(cases);
     const std::vector<ZipMember> legacy = legacy_package(problem, data, pdf);
-    const std::vector<ZipMember> current = package_2025_09(problem, facts, data);
-    const std::string name = kName;
+    const std::vector<ZipMember> package_2025_09_files = package_2025_09(problem, facts, data);
+    const std::string name = kShortName;
     const std::string legacy_dir = std::string(kLegacy) + "/";
-    const std::string current_dir = std::string(kCurrent) + "/";
+    const std::string dir_2025_09 = std::string(kFormat2025_09) + "/";
 
     std::vector<OutputFile> out;
     add_folder(out, legacy_dir + name, legacy);
     out.push_back({legacy_dir + name + ".zip", zip_archive(legacy)});
-    out.push_back({legacy_dir + name + ".kpp", zip_archive(under(name, legacy))});
-    add_folder(out, current_dir + name, current);
-    out.push_back({current_dir + name + ".zip", zip_archive(current)});
+    out.push_back({legacy_dir + name + ".kpp", zip_archive(prefixed(name, legacy))});
+    add_folder(out, dir_2025_09 + name, package_2025_09_files);
+    out.push_back({dir_2025_09 + name + ".zip", zip_archive(package_2025_09_files)});
     const NamedCases secret = secret_by_name(cases, hand_made);
     const std::vector<ZipMember> dmoj =
         dmoj_problem(name, problem, facts, dmoj_cases(samples, secret), dmoj_submissions);
     const std::string dmoj_dir = std::string(kDmoj) + "/";
     add_folder(out, dmoj_dir + name, dmoj);
-    out.push_back({dmoj_dir + name + ".zip", zip_archive(under(name, dmoj))});
+    out.push_back({dmoj_dir + name + ".zip", zip_archive(prefixed(name, dmoj))});
     if (!pdf.empty()) {
         const std::vector<ZipMember> task = cms_task(name, facts, samples, unnamed(secret), pdf);
         const std::string cms_dir = std::string(kCms) + "/";
         add_folder(out, cms_dir + name, task);
-        out.push_back({cms_dir + name + ".zip", zip_archive(under(name, task))});
+        out.push_back({cms_dir + name + ".zip", zip_archive(prefixed(name, task))});
     }
     return out;
 }
 
 bool in_output_layout(const std::string& path) {
-    const std::array<const char*, 4> folders{kLegacy, kCurrent, kCms, kDmoj};
+    const std::array<const char*, 4> folders{kLegacy, kFormat2025_09, kCms, kDmoj};
     return std::any_of(folders.begin(), folders.end(),
                        [&](const char* folder) { return path.rfind(std::string(folder) + "/", 0) == 0; });
 }
 
 std::string package_summary(bool with_cms) {
-    return std::string(
-               "legacy/between/ with between.zip (DOMjudge) and between.kpp (Kattis), 2025-09/between/ with "
-               "between.zip, dmoj/between/ with between.zip (DMOJ)") +
-           (with_cms ? ", and the CMS task cms/between/ with between.zip" : "");
+    const std::string name = kShortName;
+    const std::string folder = name + "/ with " + name + ".zip";
+    std::string summary = std::string(kLegacy) + "/" + folder + " (DOMjudge) and " + name + ".kpp (Kattis), " +
+                          kFormat2025_09 + "/" + folder + ", " + kDmoj + "/" + folder + " (DMOJ)";
+    if (with_cms) summary += std::string(", and the CMS task ") + kCms + "/" + folder;
+    return summary;
 }

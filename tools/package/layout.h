@@ -1,19 +1,5 @@
-// What make_problem writes into OUT_DIR, from the problem's parts and the
-// data: a package folder named `between` in each format, since judges take
-// the problem's name from the folder's, and an archive for each kind of
-// judge.
-//
-//   legacy/between/       the legacy format, with the statement PDF
-//   legacy/between.zip    for DOMjudge: those files at the zip's top
-//   legacy/between.kpp    for Kattis: a zip holding the folder between/
-//   2025-09/between/      the 2025-09 format, for BAPCtools and newer tools
-//   2025-09/between.zip   those files at the zip's top
-//   cms/between/          a CMS task (italy_yaml), made only with the PDF,
-//                         which CMS requires
-//   cms/between.zip       a zip holding the folder between/
-//   dmoj/between/         for DMOJ's judge: init.yml, the archive of the
-//                         cases between.zip, and the submissions it tests
-//   dmoj/between.zip      a zip holding the folder between/
+// What make_problem writes into OUT_DIR: a folder named as the problem in each format, since
+// judges take the name from it, and an archive for each kind of judge (the README's table).
 #pragma once
 
 #include <string>
@@ -30,10 +16,8 @@ struct OutputFile {
     std::string bytes;
 };
 
-// Every file of the output, in a fixed order, with `samples` and the
-// hand-made secret cases the problem's; the same data, problem and PDF give
-// the same bytes. `pdf` may be empty: then no package has one, and there is
-// no CMS task.
+// Every file of the output, in a fixed order, the same bytes for the same inputs. Without a PDF
+// no package has one, and there is no CMS task.
 std::vector<OutputFile> package_files(const ProblemFolder& problem, const ProblemFacts& facts,
                                       const std::vector<TestCase>& samples, const std::vector<DataCase>& cases,
                                       const std::vector<TestCase>& hand_made, const std::string& pdf,

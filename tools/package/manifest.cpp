@@ -10,7 +10,7 @@
 #include <sstream>
 #include <system_error>
 
-#include "common/exit_status.h"
+#include "common/faults.h"
 #include "common/file_io.h"
 #include "common/sha256.h"
 #include "common/text.h"
@@ -42,7 +42,7 @@ bool read_manifest(const std::string& dir, std::map<std::string, std::string>& l
     const std::string path = dir + "/" + kManifest;
     std::error_code error;
     if (fs::is_symlink(fs::symlink_status(path, error))) return false;
-    const SmallFile file = read_small_file(AT_FDCWD, path, kManifestCap);
+    const FileBytes file = read_small_file(AT_FDCWD, path, kManifestCap);
     if (file.error != 0 && !absent(file.error)) unreadable(path, dir, file.error);
     if (!file.fault.empty()) return false;
     std::istringstream lines(file.bytes);
@@ -100,7 +100,7 @@ std::vector<std::string> unlisted_entries(const std::string& dir, const std::vec
 // Whether the file `path` that the manifest lists with `hash` is as written;
 // false if it changed, and `gone` if it was removed in the meantime.
 bool as_listed(const std::string& path, const std::string& hash, const std::string& dir, bool& gone) {
-    const SmallFile file = read_small_file(AT_FDCWD, path, kOutputFileCap, true);
+    const FileBytes file = read_small_file(AT_FDCWD, path, kOutputFileCap, true);
     if (file.error != 0 && !absent(file.error)) unreadable(path, dir, file.error);
     gone = file.error != 0;
     return file.fault.empty() && sha256_hex(file.bytes) == hash;

@@ -14,7 +14,7 @@
 #include <utility>
 #include <vector>
 
-#include "common/exit_status.h"
+#include "common/faults.h"
 #include "common/file_io.h"
 #include "common/text.h"
 #include "input/test_cases.h"

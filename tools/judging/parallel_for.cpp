@@ -1,4 +1,4 @@
-#include "judging/side_by_side.h"
+#include "judging/parallel_for.h"
 
 #include <sys/resource.h>
 
@@ -11,7 +11,7 @@
 #include <thread>
 #include <vector>
 
-#include "common/exit_status.h"
+#include "common/faults.h"
 #include "common/file_io.h"
 
 namespace {
@@ -26,10 +26,8 @@ std::size_t fit(int resource, rlim_t the_tools_own, rlim_t per_run) {
     return std::max<std::size_t>(1, static_cast<std::size_t>(room / per_run));
 }
 
-// As many runs at once as the limits leave room for. Of open files: each
-// holds a few pipes, and its supervisor, a copy of the tool's descriptors,
-// dups four of its own. Of the address space: each thread has a stack of
-// 8 MiB and a malloc arena of up to 64 MiB, beside the tool's own 100 MiB.
+// As many at once as the open files (a few pipes each) and the address space (a stack and an
+// arena per thread, beside the tool's own) have room for.
 std::size_t runs_that_fit() {
     constexpr rlim_t kToolsFiles = 16;
     constexpr rlim_t kFilesPerRun = 12;
@@ -41,7 +39,7 @@ std::size_t runs_that_fit() {
 
 }  // namespace
 
-void side_by_side(std::size_t n, const std::function<void(std::size_t)>& body) {
+void parallel_for(std::size_t n, const std::function<void(std::size_t)>& body) {
     std::vector<std::exception_ptr> faults(n);
     std::atomic<std::size_t> next{0};
     std::atomic<bool> stop{false};

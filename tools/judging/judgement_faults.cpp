@@ -1,4 +1,4 @@
-#include "judging/folder_rules.h"
+#include "judging/judgement_faults.h"
 
 #include <algorithm>
 #include <array>
@@ -75,17 +75,15 @@ double kattis_high(const Judgement& j, const JudgingFacts& facts) {
 std::pair<Verdict, std::size_t> first_failure(const std::vector<CaseRun>& runs, std::chrono::duration<double> limit) {
     for (std::size_t i = 0; i < runs.size(); ++i) {
         if (!runs[i].judged) continue;
-        const bool over = runs[i].untimed == Verdict::time_limit || runs[i].time > limit;
-        const Verdict there = over ? Verdict::time_limit : runs[i].untimed;
+        const bool over = runs[i].verdict_ignoring_time == Verdict::time_limit || runs[i].time > limit;
+        const Verdict there = over ? Verdict::time_limit : runs[i].verdict_ignoring_time;
         if (there != Verdict::accepted) return {there, i};
     }
     return {Verdict::accepted, runs.size()};
 }
 
-// problemtools judges at Kattis's time limit, where the first case that a
-// wrong-answer or run-time-error submission does not pass must get the
-// folder's verdict, there or at the limit times kattis_safety_margin: the
-// fault, or empty.
+// At Kattis's limit, or that times kattis_safety_margin, the first case that a wrong answer or
+// run-time error fails must get its folder's verdict, as problemtools checks.
 std::string kattis_fault(const std::vector<TestCase>& cases, const Submission& sub, const std::vector<CaseRun>& runs,
                          const Judgement& j, const JudgingFacts& facts) {
     const std::chrono::duration<double> kattis(j.kattis_limit);

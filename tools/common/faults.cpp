@@ -1,4 +1,4 @@
-#include "common/exit_status.h"
+#include "common/faults.h"
 
 #include <cstring>
 
