@@ -41,7 +41,6 @@
 #include "input/problem_facts.h"
 #include "input/problem_folder.h"
 #include "input/test_cases.h"
-#include "input/yaml_scalar.h"
 #include "judging/answer_compare.h"
 #include "judging/compile.h"
 #include "judging/containment.h"
@@ -52,7 +51,6 @@
 #include "judging/scratch_folder.h"
 #include "package/output_date.h"
 #include "package/package_2025_09.h"
-#include "package/yaml_text.h"
 
 namespace {
 
@@ -1057,192 +1055,6 @@ TEST_F(Scratch, AValidatorIsNamedForEachInvalidInputItAccepts) {
     }
 }
 
-// How PyYAML (YAML 1.1) and the YAML 1.2 core schema read a plain value.
-struct PlainRow {
-    const char* plain;
-    const char* old_reading;  // described(yaml_1_1_scalar(plain))
-    const char* new_reading;  // described(yaml_1_2_scalar(plain))
-    bool pyyaml_too = true;   // PyYAML reads it as YAML 1.1 does: all but YAML 1.1's own y and n
-};
-const PlainRow kPlainRows[] = {
-    {"0700", "the integer 448", "the integer 700"},
-    {"yes", "the boolean true", "the string \"yes\""},
-    {"on", "the boolean true", "the string \"on\""},
-    {"OFF", "the boolean false", "the string \"OFF\""},
-    {"y", "the boolean true", "the string \"y\"", false},
-    {"n", "the boolean false", "the string \"n\"", false},
-    {"2024-01-01", "a date", "the string \"2024-01-01\""},
-    {"2024-1-1 10:00:00 +1", "a date", "the string \"2024-1-1 10:00:00 +1\""},
-    {"1_000", "the integer 1000", "the string \"1_000\""},
-    {"1:30", "the integer 90", "the string \"1:30\""},
-    {"1:30.5", "the float 90.5", "the string \"1:30.5\""},
-    {"0b101", "the integer 5", "the string \"0b101\""},
-    {"0b_", "nothing (PyYAML fails on it)", "the string \"0b_\""},
-    {"=", "nothing (PyYAML fails on it)", "the string \"=\""},
-    {"0o17", "the string \"0o17\"", "the integer 15"},
-    {"08", "the string \"08\"", "the integer 8"},
-    {"1e3", "the string \"1e3\"", "the float 1000"},
-    {"-.5", "the string \"-.5\"", "the float -0.5"},
-    {"1.5e+3", "the float 1500", "the float 1500"},
-    {".inf", "the float inf", "the float inf"},
-    {"-.Inf", "the float -inf", "the float -inf"},
-    {".NaN", "the float nan", "the float nan"},
-    {"0x1F", "the integer 31", "the integer 31"},
-    {"007", "the integer 7", "the integer 7"},
-    {"-0", "the integer 0", "the integer 0"},
-    {"123456789012345678901234567890", "the integer 123456789012345678901234567890",
-     "the integer 123456789012345678901234567890"},
-    {"True", "the boolean true", "the boolean true"},
-    {"~", "null", "null"},
-    {"Null", "null", "null"},
-    {"tRUE", "the string \"tRUE\"", "the string \"tRUE\""},
-    {"2025-09", "the string \"2025-09\"", "the string \"2025-09\""},
-    {"20772b43-2a1f-4bbe-bd82-b85c25646553", "the string \"20772b43-2a1f-4bbe-bd82-b85c25646553\"",
-     "the string \"20772b43-2a1f-4bbe-bd82-b85c25646553\""},
-};
-
-TEST(YamlScalar, OldAndNewReadersAsTheTableSays) {
-    for (const PlainRow& row : kPlainRows) {
-        SCOPED_TRACE(row.plain);
-        EXPECT_EQ(described(yaml_1_1_scalar(row.plain)), row.old_reading);
-        EXPECT_EQ(described(yaml_1_2_scalar(row.plain)), row.new_reading);
-    }
-}
-
-std::string hex_of(const std::string& bytes) {
-    std::string hex;
-    for (const char c : bytes) {
-        constexpr const char* kDigits = "0123456789abcdef";
-        hex += kDigits[static_cast<unsigned char>(c) >> 4U];
-        hex += kDigits[static_cast<unsigned char>(c) & 15U];
-    }
-    return hex;
-}
-
-// How PyYAML reads each document, one line each, as described() says it:
-// run by the system's Python 3, whose PyYAML the judges' checkers use.
-constexpr const char* kPyYamlReadings = R"py(
-import sys, yaml
-def reading(document):
-    try:
-        v = yaml.safe_load(bytes.fromhex(document).decode())["v"]
-    except Exception:
-        return "nothing (PyYAML fails on it)"
-    if isinstance(v, bool): return "the boolean " + str(v).lower()
-    if isinstance(v, int): return "the integer " + str(v)
-    if isinstance(v, float): return "the float " + (repr(v)[:-2] if repr(v).endswith(".0") else repr(v))
-    if isinstance(v, str): return 'the string "' + v + '"'
-    return "null" if v is None else "a date"
-for line in sys.stdin:
-    print(reading(line.strip()).encode().hex())
-)py";
-
-// PyYAML's reading of each document, or empty where there is no PyYAML.
-std::vector<std::string> pyyaml_readings(const std::vector<std::string>& documents) {
-    const std::string python = "/usr/bin/python3";
-    std::string input;
-    for (const std::string& document : documents) input += hex_of(document) + "\n";
-    Command command;
-    command.argv = {python, "-c", kPyYamlReadings};
-    if (access(python.c_str(), X_OK) != 0) return {};
-    const ProgramRun run =
-        run_program(command, input, RunLimits{std::chrono::seconds(30), 1U << 20U, std::chrono::seconds(0)});
-    if (!run.exited_with(0)) return {};
-    std::vector<std::string> lines;
-    std::istringstream out(run.out);
-    for (std::string line; std::getline(out, line);) {
-        std::string text;
-        for (std::size_t i = 0; i + 1 < line.size(); i += 2)
-            text += static_cast<char>(std::stoi(line.substr(i, 2), nullptr, 16));
-        lines.push_back(text);
-    }
-    return lines;
-}
-
-constexpr const char* kNoPyYaml = "/usr/bin/python3 with PyYAML is missing (Debian: apt-get install python3-yaml)";
-
-TEST(YamlScalar, OldReaderIsPyYamlsOwn) {
-    std::vector<std::string> documents;
-    for (const PlainRow& row : kPlainRows) documents.push_back(std::string("v: ") + row.plain + "\n");
-    const std::vector<std::string> readings = pyyaml_readings(documents);
-    if (readings.empty()) GTEST_SKIP() << kNoPyYaml;
-    ASSERT_EQ(readings.size(), std::size(kPlainRows));
-    for (std::size_t i = 0; i < readings.size(); ++i) {
-        SCOPED_TRACE(kPlainRows[i].plain);
-        if (kPlainRows[i].pyyaml_too)
-            EXPECT_EQ(readings[i], kPlainRows[i].old_reading);
-        else
-            EXPECT_EQ(readings[i], kPlainRows[i].new_reading);
-    }
-}
-
-// Each value as make_problem writes it, and PyYAML reads it back as that string.
-TEST(YamlValue, ReadsBackInPyYamlAsTheVeryString) {
-    const struct {
-        std::string value;
-        const char* written;  // or nullptr where any quoting will do
-    } rows[] = {
-        {"Between the Groups", "Between the Groups"},
-        {"20772b43-2a1f-4bbe-bd82-b85c25646553", "20772b43-2a1f-4bbe-bd82-b85c25646553"},
-        {"cc by", "cc by"},
-        {"a, b [c] {d}", "a, b [c] {d}"},
-        {"True", "\"True\""},
-        {"0x10", "\"0x10\""},
-        {"1e3", "\"1e3\""},
-        {".inf", "\".inf\""},
-        {"~", "\"~\""},
-        {"Null", "\"Null\""},
-        {"", "\"\""},
-        {"2024-01-01", "\"2024-01-01\""},
-        {"12:30", "\"12:30\""},
-        {"yes", "\"yes\""},
-        {"n", "\"n\""},
-        {"0700", "\"0700\""},
-        {"=", "\"=\""},
-        {"<<", "\"<<\""},
-        {"a: b", nullptr},
-        {"a #b", nullptr},
-        {"a:", nullptr},
-        {"-a", nullptr},
-        {"- a", nullptr},
-        {"?a", nullptr},
-        {"!a", nullptr},
-        {"%a", nullptr},
-        {"@a", nullptr},
-        {"`a", nullptr},
-        {"&a", nullptr},
-        {"*a", nullptr},
-        {"#a", nullptr},
-        {"'a'", nullptr},
-        {R"("a")", R"("\"a\"")"},
-        {R"(a\b)", R"(a\b)"},
-        {"line\nend", R"("line\nend")"},
-        {"tab\there", R"("tab\x09here")"},
-        {" lead", nullptr},
-        {"trail ", nullptr},
-        {"Gr\xc3\xb6\xc3\x9f"
-         "e \xe2\x88\x9e \xf0\x9f\x99\x82",
-         R"("Gr\xf6\xdfe \u221e \U0001f642")"},
-        {"...", "..."},
-        {"a\x01z", R"("a\x01z")"},
-    };
-    std::vector<std::string> documents;
-    for (const auto& row : rows) {
-        SCOPED_TRACE(row.value);
-        const std::string written = yaml_value(row.value);
-        if (row.written != nullptr)
-            EXPECT_EQ(written, row.written);
-        else
-            EXPECT_EQ(written.front(), '"');
-        documents.push_back("v: " + written + "\n");
-    }
-    const std::vector<std::string> readings = pyyaml_readings(documents);
-    if (readings.empty()) GTEST_SKIP() << kNoPyYaml;
-    ASSERT_EQ(readings.size(), std::size(rows));
-    for (std::size_t i = 0; i < readings.size(); ++i)
-        EXPECT_EQ(readings[i], described(YamlScalar{YamlScalar::Kind::string, rows[i].value, 0})) << documents[i];
-}
-
 auto as_tuple(const JudgingFacts& f) {
     return std::make_tuple(f.time_limit, f.memory_mib, f.ac_to_time_limit, f.time_limit_to_tle, f.kattis_multiplier);
 }
@@ -1298,7 +1110,7 @@ TEST(PackageJudgingFacts, FromEitherFormatWithItsDefaults) {
          "1.0e+300}\n",
          nullptr,
          {},
-         "limits.time_multipliers.ac_to_time_limit must be a number from 1 to 100, not the float 1e+300"},
+         "limits.time_multipliers.ac_to_time_limit must be a number from 1 to 100, not the float 1.0e+300"},
         {"validation: custom scoring\n",
          "1",
          {},

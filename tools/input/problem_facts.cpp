@@ -5,11 +5,11 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
-#include <cmath>
+#include <cstddef>
+#include <cstdlib>
 #include <map>
 #include <regex>
 #include <sstream>
-#include <string_view>
 
 #include "common/faults.h"
 #include "common/text.h"
@@ -17,83 +17,32 @@
 
 namespace {
 
-// The keys of the legacy problem.yaml, as problemtools reads it, and its limits.
-constexpr std::array<const char*, 14> kLegacyKeys{"problem_format_version",
-                                                  "type",
-                                                  "name",
-                                                  "uuid",
-                                                  "author",
-                                                  "source",
-                                                  "source_url",
-                                                  "license",
-                                                  "rights_owner",
-                                                  "limits",
-                                                  "validation",
-                                                  "validator_flags",
-                                                  "grading",
-                                                  "keywords"};
-constexpr std::array<const char*, 10> kLegacyLimits{"time_multiplier",
-                                                    "time_safety_margin",
-                                                    "memory",
-                                                    "output",
-                                                    "code",
-                                                    "compilation_time",
-                                                    "compilation_memory",
-                                                    "validation_time",
-                                                    "validation_memory",
-                                                    "validation_output"};
-// The 2025-09 format's, as BAPCtools reads it.
-constexpr std::array<const char*, 15> kCurrentKeys{"problem_format_version",
-                                                   "type",
-                                                   "name",
-                                                   "uuid",
-                                                   "version",
-                                                   "credits",
-                                                   "source",
-                                                   "license",
-                                                   "rights_owner",
-                                                   "embargo_until",
-                                                   "limits",
-                                                   "keywords",
-                                                   "languages",
-                                                   "allow_file_writing",
-                                                   "constants"};
-constexpr std::array<const char*, 12> kCurrentLimits{"time_multipliers",
-                                                     "time_limit",
-                                                     "time_resolution",
-                                                     "memory",
-                                                     "output",
-                                                     "code",
-                                                     "compilation_time",
-                                                     "compilation_memory",
-                                                     "validation_time",
-                                                     "validation_memory",
-                                                     "validation_output",
-                                                     "validation_passes"};
-constexpr std::array<const char*, 7> kLicenses{"unknown",  "public domain", "cc0",       "cc by",
-                                               "cc by-sa", "educational",   "permission"};
+// The keys and limits of the legacy problem.yaml, as problemtools reads it, and of the 2025-09 one, as BAPCtools
+// does, each list as messages give it.
+constexpr const char* kLegacyKeys =
+    "problem_format_version, type, name, uuid, author, source, source_url, license, rights_owner, limits, validation, "
+    "validator_flags, grading, keywords";
+constexpr const char* kLegacyLimits =
+    "time_multiplier, time_safety_margin, memory, output, code, compilation_time, compilation_memory, "
+    "validation_time, validation_memory, validation_output";
+constexpr const char* k2025_09Keys =
+    "problem_format_version, type, name, uuid, version, credits, source, license, rights_owner, embargo_until, "
+    "limits, keywords, languages, allow_file_writing, constants";
+constexpr const char* k2025_09Limits =
+    "time_multipliers, time_limit, time_resolution, memory, output, code, compilation_time, compilation_memory, "
+    "validation_time, validation_memory, validation_output, validation_passes";
+constexpr const char* kLicenses = "unknown, public domain, cc0, cc by, cc by-sa, educational, permission";
 
 // The memory limit, in MiB, of a package that gives none: problemtools' for
 // the legacy format, the 2025-09 format's own (BAPCtools').
 constexpr std::size_t kLegacyMemory = kDefaultMemoryMib;
-constexpr std::size_t kCurrentMemory = 2048;
-constexpr std::string_view kBom = "\xEF\xBB\xBF";
-constexpr int kHex = 16;
-constexpr std::size_t kHexDigits = 8;
+constexpr std::size_t k2025_09Memory = 2048;
 constexpr std::size_t kLongestFixed = 400;  // more than the longest double in fixed notation
 constexpr const char* kPassFail =
     "the tools judge every problem pass-fail, with the default output validator or one of output_validators/";
 
-template <std::size_t N>
-bool listed(const std::array<const char*, N>& names, const std::string& name) {
-    return std::any_of(names.begin(), names.end(), [&](const char* known) { return name == known; });
-}
-
-template <std::size_t N>
-std::string joined(const std::array<const char*, N>& names) {
-    std::string list;
-    for (const char* name : names) list += (list.empty() ? "" : ", ") + std::string(name);
-    return list;
+bool listed(const char* list, const std::string& name) {
+    return (", " + std::string(list) + ", ").find(", " + name + ", ") != std::string::npos;
 }
 
 // A number as YAML writes it again: without an exponent, as short as reads back the same.
@@ -108,17 +57,6 @@ std::string time_limit_range() {
     return "a number of seconds from " + number_text(kLeastTimeLimit) + " to " + number_text(kMostTimeLimit);
 }
 
-bool positive_number(const std::string& text, bool fraction_allowed) {
-    const std::size_t dot = text.find('.');
-    if (dot != std::string::npos && !fraction_allowed) return false;
-    const std::string whole = text.substr(0, dot);
-    const std::string part = dot == std::string::npos ? "1" : text.substr(dot + 1);
-    const auto digits = [](const std::string& s) {
-        return !s.empty() && s.find_first_not_of("0123456789") == std::string::npos;
-    };
-    return digits(whole) && digits(part) && text.find_first_not_of("0.") != std::string::npos;
-}
-
 // One key of a map, with the line it is on: "limits.memory" for a nested one.
 struct Entry {
     std::string key;
@@ -126,12 +64,22 @@ struct Entry {
     YAML::Node value;
 };
 
+// A scalar as every reader reads it: its type, and its text as written (a string's value).
+struct Scalar {
+    YamlType type;
+    std::string text;
+};
+
+std::string described_value(const Scalar& value) {
+    return described(value.type, value.text, true);
+}
+
 // Reads problem.yaml as every judge's reader does, or says where they part.
 class YamlReader {
 public:
-    // The BOM goes before yaml-cpp reads the text, so that its marks count from the text's start.
+    // PyYAML takes a carriage return alone for a line end too, where yaml-cpp takes none.
     YamlReader(std::string where, const std::string& bytes)
-        : where_(std::move(where)), text_(bytes.rfind(kBom, 0) == 0 ? bytes.substr(kBom.size()) : bytes) {}
+        : where_(std::move(where)), text_(std::regex_replace(bytes, std::regex("\r\n?"), "\n")) {}
 
     [[nodiscard]] ToolFault fault(int line, const std::string& what) const {
         return ToolFault{where_ + (line > 0 ? " line " + std::to_string(line) : "") + ": " + what};
@@ -139,12 +87,14 @@ public:
 
     // The keys of the document, which must be a map, or none for an empty one.
     [[nodiscard]] std::vector<Entry> top() const {
-        printable_utf8(text_);
+        pyyaml_readable();
         std::vector<YAML::Node> documents;
         try {
-            documents = YAML::LoadAll(text_);
+            // yaml-cpp takes a quote left open up to a last line end for closed, but not up to a comment.
+            documents = YAML::LoadAll(text_ + "\n#");
         } catch (const YAML::Exception& e) {
-            throw fault(e.mark.line + 1, "not YAML: " + e.msg);
+            if (e.msg == YAML::ErrorMsg::EOF_IN_SCALAR) throw fault(0, "a quote that is not closed");
+            throw fault(std::min(e.mark.line + 1, line_at(text_, text_.size())), "not YAML: " + e.msg);
         }
         if (documents.size() > 1)
             throw fault(line_of(documents[1]), "a second YAML document, where the judges read one");
@@ -158,17 +108,17 @@ public:
     [[nodiscard]] std::vector<Entry> entries(const YAML::Node& map, const std::string& prefix, int line) const {
         if (!map.IsMap()) {
             const std::string key = prefix.substr(0, prefix.size() - 1);
-            throw fault(
-                line, key + " must be a map, not " + (map.IsScalar() ? described(scalar(map, key, line)) : kind(map)));
+            throw fault(line, key + " must be a map, not " +
+                                  (map.IsScalar() ? described_value(scalar(map, key, line)) : kind(map)));
         }
         std::vector<Entry> found;
         for (const auto& pair : map) {
             const int at = line_of(pair.first);
             if (!pair.first.IsScalar()) throw fault(at, "a key that is not a string");
-            const YamlScalar key = scalar(pair.first, prefix + "key " + pair.first.Scalar(), at);
-            if (key.kind != YamlScalar::Kind::string)
-                throw fault(at, prefix + pair.first.Scalar() + ": a key that is " + described(key) + ", not a string");
-            const std::string name = prefix + key.value;
+            const Scalar key = scalar(pair.first, prefix + "key " + pair.first.Scalar(), at);
+            if (key.type != YamlType::string)
+                throw fault(at, prefix + key.text + ": a key that is " + described_value(key) + ", not a string");
+            const std::string name = prefix + key.text;
             for (const Entry& earlier : found)
                 if (earlier.key == name)
                     throw fault(at, name + " again (first on line " + std::to_string(earlier.line) +
@@ -178,32 +128,30 @@ public:
         return found;
     }
 
-    // The value of a scalar, as every reader reads it.
-    [[nodiscard]] YamlScalar scalar(const YAML::Node& node, const std::string& key, int line) const {
-        if (node.IsNull()) return {YamlScalar::Kind::null, "", 0};
+    [[nodiscard]] Scalar scalar(const YAML::Node& node, const std::string& key, int line) const {
+        if (node.IsNull()) return {YamlType::null, ""};
         const std::string& tag = node.Tag();
-        if (tag == "!" && !closed_quote(node)) throw fault(line, key + ": a quote that is not closed");
-        if (tag == "!" || tag == "tag:yaml.org,2002:str") return {YamlScalar::Kind::string, node.Scalar(), 0};
+        const std::string& plain = node.Scalar();
+        if (tag == "!" || tag == "tag:yaml.org,2002:str") return {YamlType::string, plain};
         if (tag != "?") throw fault(line, key + ": the tag " + tag + ", where the tools read no tag but !!str");
-        const YamlScalar old_reading = yaml_1_1_scalar(node.Scalar());
-        const YamlScalar new_reading = yaml_1_2_scalar(node.Scalar());
-        if (old_reading != new_reading)
-            throw fault(line, key + ": " + node.Scalar() + " is read as " + described(old_reading) +
-                                  " by YAML 1.1 (PyYAML) and as " + described(new_reading) +
-                                  " by YAML 1.2; quote it (\"" + node.Scalar() +
+        const YamlType old_type = yaml_1_1_type(plain);
+        const YamlType new_type = yaml_1_2_type(plain);
+        if (old_type != new_type)
+            throw fault(line, key + ": " + plain + " is read as " + described(old_type, plain) +
+                                  " by YAML 1.1 (PyYAML) and as " + described(new_type, plain) +
+                                  " by YAML 1.2; quote it (\"" + plain +
                                   "\") if the string is meant, else write it so that both read it alike");
-        return old_reading;
+        return {old_type, plain};
     }
 
     // A string; "" for null where that is allowed.
     [[nodiscard]] std::string text(const Entry& entry, bool null_allowed = false) const {
-        const YamlScalar value = scalar_of(entry, "a string");
-        if (value.kind == YamlScalar::Kind::string) return value.value;
-        if (value.kind == YamlScalar::Kind::null && null_allowed) return "";
-        std::string quote;
-        if (value.kind != YamlScalar::Kind::null)
-            quote = "; quote it (\"" + entry.value.Scalar() + "\") for the string";
-        throw fault(entry.line, entry.key + " must be a string, not " + described(value) + quote);
+        const Scalar value = scalar_of(entry, "a string");
+        if (value.type == YamlType::string) return value.text;
+        if (value.type == YamlType::null && null_allowed) return "";
+        const std::string quote =
+            value.type == YamlType::null ? "" : "; quote it (\"" + value.text + "\") for the string";
+        throw fault(entry.line, entry.key + " must be a string, not " + described_value(value) + quote);
     }
 
     enum class Want { whole, multiplier, time_limit };
@@ -214,46 +162,36 @@ public:
             {Want::whole, "a whole number above 0 and below a billion"},
             {Want::multiplier, "a number from 1 to " + number_text(kMostTimeMultiplier)},
             {Want::time_limit, time_limit_range()}};
-        const YamlScalar value = scalar_of(entry, wanted.at(want));
-        constexpr std::size_t kMostDigits = 9;
-        const bool numeric = value.kind == YamlScalar::Kind::integer || value.kind == YamlScalar::Kind::real;
-        bool ok = numeric && std::isfinite(value.number) && value.number >= 1;
-        if (want == Want::whole)
-            ok = ok && value.kind == YamlScalar::Kind::integer && value.value.size() <= kMostDigits;
-        if (want == Want::multiplier) ok = ok && value.number <= kMostTimeMultiplier;
-        if (want == Want::time_limit) ok = numeric && value.number >= kLeastTimeLimit && value.number <= kMostTimeLimit;
-        if (!ok) throw fault(entry.line, entry.key + " must be " + wanted.at(want) + ", not " + described(value));
-        return value.number;
+        const Scalar value = scalar_of(entry, wanted.at(want));
+        constexpr double kBillion = 1e9;
+        // strtod reads each number that both readers read alike (0x1F too), and .inf and .nan as 0.
+        const bool numeric = value.type == YamlType::integer || value.type == YamlType::real;
+        const double number = numeric ? std::strtod(value.text.c_str(), nullptr) : 0;
+        bool ok = number >= 1;
+        if (want == Want::whole) ok = ok && value.type == YamlType::integer && number < kBillion;
+        if (want == Want::multiplier) ok = ok && number <= kMostTimeMultiplier;
+        if (want == Want::time_limit) ok = number >= kLeastTimeLimit && number <= kMostTimeLimit;
+        if (!ok) throw fault(entry.line, entry.key + " must be " + wanted.at(want) + ", not " + described_value(value));
+        return number;
     }
 
 private:
     std::string where_;
     std::string text_;
 
-    // yaml-cpp takes a quote left open at the end for closed there; PyYAML refuses it.
-    [[nodiscard]] bool closed_quote(const YAML::Node& node) const {
-        const auto at = static_cast<std::size_t>(node.Mark().pos);
-        if (at >= text_.size() || (text_[at] != '"' && text_[at] != '\'')) return true;  // a block scalar
-        const char quote = text_[at];
-        for (std::size_t i = at + 1; i < text_.size(); ++i) {
-            if (quote == '"' && text_[i] == '\\') {
-                ++i;
-            } else if (text_[i] == quote) {
-                if (quote == '"' || i + 1 == text_.size() || text_[i + 1] != '\'') return true;
-                ++i;  // '' stands for ' in single quotes
-            }
-        }
-        return false;
-    }
-
     // The entry's value, which must be a scalar.
-    [[nodiscard]] YamlScalar scalar_of(const Entry& entry, const std::string& want) const {
+    [[nodiscard]] Scalar scalar_of(const Entry& entry, const std::string& want) const {
         if (!entry.value.IsScalar() && !entry.value.IsNull())
             throw fault(entry.line, entry.key + " must be " + want + ", not " + kind(entry.value));
         return scalar(entry.value, entry.key, entry.line);
     }
 
     static int line_of(const YAML::Node& node) { return node.Mark().line + 1; }
+
+    template <typename Text>
+    static int line_at(const Text& text, std::size_t at) {
+        return 1 + static_cast<int>(std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(at), '\n'));
+    }
 
     static std::string kind(const YAML::Node& node) {
         if (node.IsMap()) return "a map";
@@ -262,27 +200,25 @@ private:
         return "a value";
     }
 
-    // PyYAML reads UTF-8 text, with no control characters but tab and the line
-    // ends, and takes no tab between tokens, where yaml-cpp takes one: the
-    // tools take tabs only in comments.
-    void printable_utf8(const std::string& bytes) const {
-        int line = 1;
-        bool comment = false;
-        for (std::size_t at = 0; at < bytes.size();) {
-            const bool after_space = at == 0 || bytes[at - 1] == ' ' || bytes[at - 1] == '\t' || bytes[at - 1] == '\n';
-            const unsigned code = next_code_point(bytes, at);
-            if (code == kNotUtf8) throw fault(line, "not UTF-8 text, which the judges' readers want");
-            if (!yaml_printable(code)) {
-                std::array<char, kHexDigits> hex{};
-                auto* const end = std::to_chars(hex.data(), hex.data() + hex.size(), code, kHex).ptr;
-                throw fault(line,
-                            "holds the control character U+" + std::string(hex.data(), end) + ", which PyYAML refuses");
-            }
-            comment = code != '\n' && (comment || (code == '#' && after_space));
-            if (code == '\t' && !comment)
-                throw fault(line, "a tab, which PyYAML refuses between tokens: write spaces, or \\t in double quotes");
-            if (code == '\n') ++line;
+    // What PyYAML refuses and yaml-cpp takes: bytes that are not UTF-8, the
+    // characters of PyYAML's Reader.NON_PRINTABLE, a tab outside a comment.
+    void pyyaml_readable() const {
+        std::size_t read = 0;
+        const std::wstring codes = code_points(text_, read);
+        if (read < text_.size()) throw fault(line_at(text_, read), "not UTF-8 text, which the judges' readers want");
+        static const std::wregex kNonPrintable(L"[^\t\n\r\x20-\x7E\x85\xA0-\uD7FF\uE000-\uFFFD\U00010000-\U0010FFFF]");
+        std::wsmatch found;
+        if (std::regex_search(codes, found, kNonPrintable)) {
+            std::ostringstream code;
+            code << std::hex << static_cast<unsigned>(found.str()[0]);
+            throw fault(line_at(codes, static_cast<std::size_t>(found.position())),
+                        "holds the control character U+" + code.str() + ", which PyYAML refuses");
         }
+        std::istringstream lines(text_);
+        int line = 1;
+        for (std::string text; std::getline(lines, text); ++line)
+            if (text.find('\t') < (text.rfind('#', 0) == 0 ? 0 : text.find(" #")))
+                throw fault(line, "a tab, which PyYAML refuses between tokens: write spaces, or \\t in double quotes");
     }
 };
 
@@ -297,12 +233,22 @@ struct LegacyYaml {
     throw reader.fault(entry.line, what + " changes how the problem is judged, but " + kPassFail);
 }
 
-void read_legacy_limits(const YamlReader& reader, const Entry& limits, LegacyYaml& yaml) {
+// The limits given, by name, each one of the format's.
+std::vector<std::pair<std::string, Entry>> format_limits(const YamlReader& reader, const Entry& limits,
+                                                         const std::string& format, const char* known) {
+    std::vector<std::pair<std::string, Entry>> found;
     for (const Entry& limit : reader.entries(limits.value, "limits.", limits.line)) {
         const std::string name = limit.key.substr(std::string("limits.").size());
-        if (!listed(kLegacyLimits, name))
-            throw reader.fault(limit.line, limit.key + " is not a limit of the legacy format; its limits are " +
-                                               joined(kLegacyLimits));
+        if (!listed(known, name))
+            throw reader.fault(limit.line,
+                               limit.key + " is not a limit of the " + format + " format; its limits are " + known);
+        found.emplace_back(name, limit);
+    }
+    return found;
+}
+
+void read_legacy_limits(const YamlReader& reader, const Entry& limits, LegacyYaml& yaml) {
+    for (const auto& [name, limit] : format_limits(reader, limits, "legacy", kLegacyLimits)) {
         const bool multiplier = name == "time_multiplier" || name == "time_safety_margin";
         yaml.limits[name] = reader.number(limit, multiplier ? YamlReader::Want::multiplier : YamlReader::Want::whole);
     }
@@ -330,8 +276,7 @@ std::string legacy_string(const YamlReader& reader, const Entry& entry) {
                                            " is not legacy, the format of the problem's folder (and of "
                                            "either package, with 2025-09)");
     if (key == "license" && !listed(kLicenses, value))
-        throw reader.fault(entry.line,
-                           "license: " + value + " is not one of the format's licences: " + joined(kLicenses));
+        throw reader.fault(entry.line, "license: " + value + " is not one of the format's licences: " + kLicenses);
     static const std::regex uuid("[0-9a-fA-F]{8}-[0-9a-fA-F]{4}-[0-9a-fA-F]{4}-[0-9a-fA-F]{4}-[0-9a-fA-F]{12}");
     if (key == "uuid" && !value.empty() && !std::regex_match(value, uuid))
         throw reader.fault(entry.line, "uuid: " + value + " is not a UUID, as 20772b43-2a1f-4bbe-bd82-b85c25646553");
@@ -358,7 +303,7 @@ LegacyYaml read_legacy(const YamlReader& reader, const std::vector<Entry>& top) 
                                "(the 2025-09 format has it)");
         } else if (!listed(kLegacyKeys, key)) {
             throw reader.fault(entry.line,
-                               key + " is not a key of the legacy problem.yaml; its keys are " + joined(kLegacyKeys));
+                               key + " is not a key of the legacy problem.yaml; its keys are " + kLegacyKeys);
         } else {
             const std::string value = legacy_string(reader, entry);
             if (!value.empty()) yaml.text[key] = value;
@@ -385,7 +330,7 @@ std::string time_limit_file(const ProblemFolder& folder) {
     if (limit == nullptr)
         throw ToolFault(folder.root + ": has no " + kTimeLimitFile + ", so its time limit is not known");
     const std::string seconds = trimmed(limit->bytes);
-    if (!positive_number(seconds, true) || parsed_number(seconds) < kLeastTimeLimit ||
+    if (!std::regex_match(seconds, std::regex("[0-9]+(\\.[0-9]+)?")) || parsed_number(seconds) < kLeastTimeLimit ||
         parsed_number(seconds) > kMostTimeLimit)
         throw ToolFault(folder.root + "/" + kTimeLimitFile + ": must hold the time limit, " + time_limit_range() +
                         " written as 1 or 2.5, which the judges can apply; it holds \"" + shown(seconds) + "\"");
@@ -420,7 +365,7 @@ JudgingFacts legacy_judging(const LegacyYaml& yaml, double time_limit, std::size
 }
 
 // A 2025-09 package's type must be pass-fail: a word, words or a list of them.
-void current_type(const YamlReader& reader, const Entry& entry) {
+void type_2025_09(const YamlReader& reader, const Entry& entry) {
     std::vector<std::string> types;
     if (entry.value.IsSequence()) {
         for (const YAML::Node& item : entry.value) types.push_back(reader.text({entry.key, entry.line, item}));
@@ -431,7 +376,7 @@ void current_type(const YamlReader& reader, const Entry& entry) {
         if (type != "pass-fail") judged_otherwise(reader, entry, "type: " + type);
 }
 
-void current_multipliers(const YamlReader& reader, const Entry& multipliers, JudgingFacts& facts) {
+void multipliers_2025_09(const YamlReader& reader, const Entry& multipliers, JudgingFacts& facts) {
     for (const Entry& m : reader.entries(multipliers.value, "limits.time_multipliers.", multipliers.line)) {
         const double value = reader.number(m, YamlReader::Want::multiplier);
         if (m.key == "limits.time_multipliers.ac_to_time_limit") {
@@ -447,32 +392,28 @@ void current_multipliers(const YamlReader& reader, const Entry& multipliers, Jud
 }
 
 // A 2025-09 package's limits, each where given.
-void current_limits(const YamlReader& reader, const Entry& limits, JudgingFacts& facts) {
-    for (const Entry& limit : reader.entries(limits.value, "limits.", limits.line)) {
-        const std::string name = limit.key.substr(std::string("limits.").size());
-        if (!listed(kCurrentLimits, name))
-            throw reader.fault(limit.line, limit.key + " is not a limit of the 2025-09 format; its limits are " +
-                                               joined(kCurrentLimits));
+void limits_2025_09(const YamlReader& reader, const Entry& limits, JudgingFacts& facts) {
+    for (const auto& [name, limit] : format_limits(reader, limits, "2025-09", k2025_09Limits)) {
         if (name == "time_limit") facts.time_limit = reader.number(limit, YamlReader::Want::time_limit);
         if (name == "memory")
             facts.memory_mib = static_cast<std::size_t>(reader.number(limit, YamlReader::Want::whole));
-        if (name == "time_multipliers") current_multipliers(reader, limit, facts);
+        if (name == "time_multipliers") multipliers_2025_09(reader, limit, facts);
     }
 }
 
-JudgingFacts current_judging(const YamlReader& reader, const std::vector<Entry>& top) {
+JudgingFacts judging_2025_09(const YamlReader& reader, const std::vector<Entry>& top) {
     JudgingFacts facts;
     facts.time_limit_key = "problem.yaml's limits.time_limit";
     facts.kattis_multiplier_key = "problem.yaml's limits.time_multipliers.ac_to_time_limit";
-    facts.memory_mib = kCurrentMemory;
+    facts.memory_mib = k2025_09Memory;
     facts.kattis_multiplier = 0;  // ac_to_time_limit's, if given
     facts.time_limit = 0;         // none yet
     for (const Entry& entry : top) {
-        if (!listed(kCurrentKeys, entry.key))
-            throw reader.fault(entry.line, entry.key + " is not a key of the 2025-09 problem.yaml; its keys are " +
-                                               joined(kCurrentKeys));
-        if (entry.key == "type") current_type(reader, entry);
-        if (entry.key == "limits") current_limits(reader, entry, facts);
+        if (!listed(k2025_09Keys, entry.key))
+            throw reader.fault(entry.line,
+                               entry.key + " is not a key of the 2025-09 problem.yaml; its keys are " + k2025_09Keys);
+        if (entry.key == "type") type_2025_09(reader, entry);
+        if (entry.key == "limits") limits_2025_09(reader, entry, facts);
     }
     if (facts.time_limit == 0) throw reader.fault(0, "has no limits.time_limit, so its time limit is not known");
     if (facts.kattis_multiplier == 0) facts.kattis_multiplier = kDefaultKattisMultiplier;
@@ -506,13 +447,15 @@ void carry_limits(const LegacyYaml& yaml, ProblemFacts& facts) {
     // The legacy format's default, written out: the 2025-09 format's own is larger.
     const auto memory = yaml.limits.find("memory");
     facts.memory = memory == yaml.limits.end() ? std::to_string(kLegacyMemory) : number_text(memory->second);
-    for (const char* name : kLegacyLimits) {
+    std::string names = kLegacyLimits;
+    names.erase(std::remove(names.begin(), names.end(), ','), names.end());
+    for (const std::string& name : words(names)) {
         const auto given = yaml.limits.find(name);
         if (given == yaml.limits.end() || given == memory) continue;
         const std::string text = number_text(given->second);
-        if (std::string(name) == "time_multiplier") {
+        if (name == "time_multiplier") {
             facts.time_multiplier = text;
-        } else if (std::string(name) == "time_safety_margin") {
+        } else if (name == "time_safety_margin") {
             facts.time_safety_margin = text;
         } else {
             facts.other_limits.emplace_back(name, text);
@@ -582,7 +525,7 @@ JudgingFacts package_judging_facts(const ProblemFolder& package) {
     const std::vector<Entry> top = reader.top();
     for (const Entry& entry : top)
         if (entry.key == "problem_format_version" && reader.text(entry) == "2025-09")
-            return current_judging(reader, top);
+            return judging_2025_09(reader, top);
     const LegacyYaml yaml = read_legacy(reader, top);
     JudgingFacts facts = legacy_judging(yaml, parsed_number(time_limit_file(package)), kLegacyMemory);
     read_validation(reader, yaml, facts.custom_output, facts.output_flags);

@@ -1,8 +1,5 @@
-// The facts about the problem that every package and the statement PDF
-// share, each from its one source in the problem's folder: problem.yaml (the
-// name, uuid, author, source, licence, rights owner, limits and keywords)
-// and .timelimit (the time limit, which DOMjudge reads from there). The
-// statement must carry the same name.
+// The facts that every package and the statement PDF share, each from its one source: problem.yaml, and
+// .timelimit for the time limit, which DOMjudge reads from there.
 #pragma once
 
 #include <cstddef>
@@ -37,15 +34,8 @@ struct ProblemFacts {
     ValidatorFlags validator_flags{};
 };
 
-// Reads the facts. problem.yaml is read as YAML (quotes, flow maps, comments,
-// CRLF, a BOM, `---`), but a plain value that YAML 1.1 and 1.2 read apart,
-// a key the legacy format lacks, one that changes how the problem is judged
-// but pass-fail (a scoring type, a validation but default or custom, grading),
-// flags the default output validator does not take,
-// a value of the wrong kind, no uuid, a source_url without a source, or a
-// licence with no one to own the rights is refused; the statement's
-// \problemname must be the name, and names the problem where it has none.
-// Throws ToolFault, naming the file.
+// Reads the facts, taking what every judge's reader reads alike and the tools can judge by, else throwing
+// ToolFault, naming the file; the statement's \problemname must be the name, or give it.
 ProblemFacts read_facts(const ProblemFolder& problem);
 
 // The defaults: problemtools' memory limit, BAPCtools' 2025-09 margins, Kattis' multiplier.
@@ -80,8 +70,6 @@ struct JudgingFacts {
     [[nodiscard]] double overrun_margin() const { return time_limit * time_limit_to_tle; }
 };
 JudgingFacts judging_facts(const ProblemFacts& facts);  // for make_problem / data_report
-// A legacy package (problem.yaml and .timelimit) or a 2025-09 one
-// (problem_format_version: 2025-09, limits.time_limit), read by the same
-// rules; the format's default memory where it gives none. Throws ToolFault
-// for one without a time limit, naming what it lacks.
+// A legacy package's limits or a 2025-09 one's, read by the same rules, with the format's defaults. Throws
+// ToolFault for one without a time limit.
 JudgingFacts package_judging_facts(const ProblemFolder& package);  // for check_package

@@ -40,24 +40,20 @@ std::string escaped(unsigned code) {
 }  // namespace
 
 std::string yaml_value(const std::string& value) {
-    if (plain_syntax(value) && yaml_1_1_scalar(value) == YamlScalar{YamlScalar::Kind::string, value, 0} &&
-        yaml_1_2_scalar(value) == YamlScalar{YamlScalar::Kind::string, value, 0})
+    if (plain_syntax(value) && yaml_1_1_type(value) == YamlType::string && yaml_1_2_type(value) == YamlType::string)
         return value;
+    std::size_t read = 0;
     std::string quoted = "\"";
-    for (std::size_t at = 0; at < value.size();) {
-        const char c = value[at];
-        if (c == '"' || c == '\\') {
+    for (const wchar_t code : code_points(value, read)) {
+        if (code == '"' || code == '\\') {
             quoted += '\\';
-            quoted += c;
-            ++at;
-        } else if (c == '\n') {
+            quoted += static_cast<char>(code);
+        } else if (code == '\n') {
             quoted += "\\n";
-            ++at;
-        } else if (printable_ascii(c)) {
-            quoted += c;
-            ++at;
+        } else if (code >= kFirstPrintable && code <= kLastPrintable) {
+            quoted += static_cast<char>(code);
         } else {
-            quoted += escaped(next_code_point(value, at));
+            quoted += escaped(static_cast<unsigned>(code));
         }
     }
     return quoted + "\"";
