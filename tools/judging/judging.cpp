@@ -119,7 +119,7 @@ ProblemPrograms build_programs(const ProblemFolder& problem, const ScratchFolder
         const std::string binary = (fs::path("programs") / path.parent_path() / path.stem()).generic_string();
         copied(source);
         scratch.make_folder(fs::path(binary).parent_path().string());
-        builds.push_back({source, binary, problem.root + "/" + source});
+        builds.push_back({source, binary, problem.root + "/" + source, language_of(source)});
         const std::string full = (fs::path(scratch.path()) / binary).string();
         return Program{path.stem().string(), source, full, {full}};
     };
@@ -133,7 +133,7 @@ ProblemPrograms build_programs(const ProblemFolder& problem, const ScratchFolder
         for (const std::string& source : files) {
             const fs::path path(source);
             Program program;
-            if (language_of(source) == Language::cpp) {
+            if (language_of(source) != Language::python) {
                 program = compiled(source);
             } else {
                 if (programs.python.empty()) programs.python = python_interpreter();
