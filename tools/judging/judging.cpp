@@ -40,6 +40,12 @@ std::chrono::milliseconds bapctools_wall(const JudgingFacts& facts) {
     return std::chrono::floor<std::chrono::seconds>(seconds_to_ms(facts.overrun_margin()) + std::chrono::seconds(1));
 }
 
+// What the end and the output of a run that ended by itself give.
+Verdict ended_verdict(const ProgramRun& run, const TestCase& c) {
+    if (!run.exited_with(0)) return Verdict::run_time_error;
+    return same_answer(run.out, c.answer) ? Verdict::accepted : Verdict::wrong_answer;
+}
+
 CaseRun verdict_on(const ProgramRun& run, const TestCase& c, const JudgingFacts& facts,
                    std::chrono::milliseconds margin) {
     CaseRun result;
@@ -49,32 +55,36 @@ CaseRun verdict_on(const ProgramRun& run, const TestCase& c, const JudgingFacts&
     result.past_margin = run.cpu_used >= margin;
     if (run.end == ProgramRun::End::cpu_time_out || run.end == ProgramRun::End::wall_time_out) {
         result.verdict_ignoring_time = Verdict::time_limit;
+        result.verdict_by_cpu = run.end == ProgramRun::End::wall_time_out ? Verdict::accepted : Verdict::time_limit;
         result.past_margin = true;
         result.on_time = true;
-        result.detail = run.end == ProgramRun::End::wall_time_out ? "stopped at the wall time limit"
-                                                                  : "stopped after " + seconds_shown(run.cpu_used);
+        result.detail = run.end == ProgramRun::End::wall_time_out
+                            ? "stopped at the wall time limit, using " + seconds_shown(run.cpu_used) + " of CPU time"
+                            : "stopped after " + seconds_shown(run.cpu_used);
     } else if (run.wall_unqueued() > wall_limit) {
         // BAPCtools stops a run at its wall time limit and judges it over the
         // time limit; its wall time here, but for the time it queued for a
         // CPU on a busy machine, is held to that.
         result.verdict_ignoring_time = Verdict::time_limit;
+        result.verdict_by_cpu = ended_verdict(run, c);
         result.past_margin = true;
         result.on_time = true;
         result.detail = "it took " + seconds_shown(run.wall_unqueued()) + " of wall time, past BAPCtools' limit of " +
                         seconds_shown(wall_limit) + ", using " + seconds_shown(run.cpu_used) + " of CPU time";
     } else if (run.left_running) {
         // BAPCtools waits for the output to close, so the process left holding it overruns any limit.
-        result.verdict_ignoring_time = Verdict::time_limit;
+        result.verdict_ignoring_time = result.verdict_by_cpu = Verdict::time_limit;
         result.past_margin = true;
         result.detail = "it ended, but left a process running, which a judge waits for";
-    } else if (!run.exited_with(0)) {
-        result.verdict_ignoring_time = Verdict::run_time_error;
-        result.detail = run.how_it_ended();
-        const std::string err = trimmed(run.err);
-        if (!err.empty()) result.detail += ": " + shown(err);
     } else {
-        result.verdict_ignoring_time = same_answer(run.out, c.answer) ? Verdict::accepted : Verdict::wrong_answer;
-        result.detail = shown(trimmed(run.out));
+        result.verdict_ignoring_time = result.verdict_by_cpu = ended_verdict(run, c);
+        if (result.verdict_ignoring_time == Verdict::run_time_error) {
+            result.detail = run.how_it_ended();
+            const std::string err = trimmed(run.err);
+            if (!err.empty()) result.detail += ": " + shown(err);
+        } else {
+            result.detail = shown(trimmed(run.out));
+        }
     }
     result.verdict = result.verdict_ignoring_time;
     if (result.verdict_ignoring_time != Verdict::time_limit && run.cpu_used > seconds_to_ms(facts.time_limit)) {
@@ -116,7 +126,8 @@ ProblemPrograms build_programs(const ProblemFolder& problem, const ScratchFolder
     };
     const auto compiled = [&](const std::string& source) {
         const fs::path path(source);
-        const std::string binary = (fs::path("programs") / path.parent_path() / path.stem()).generic_string();
+        // Named by the whole file name, as model.c and model.cpp may lie side by side.
+        const std::string binary = (fs::path("programs") / path).generic_string() + ".bin";
         copied(source);
         scratch.make_folder(fs::path(binary).parent_path().string());
         builds.push_back({source, binary, problem.root + "/" + source, language_of(source)});
@@ -195,7 +206,8 @@ struct SubmissionRuns {
                     if (!j.rejections[i].empty()) continue;
                     // Over by wall time alone, it may have been held up: once more, as below.
                     confirm_alone(s, i, stop, [](const CaseRun& done) { return done.on_time; });
-                    if (j.runs[s][i].past_margin) break;
+                    // problemtools, timing CPU alone, may yet judge it over the limit on a later case.
+                    if (j.runs[s][i].past_margin && j.runs[s][i].verdict_by_cpu == Verdict::time_limit) break;
                 }
     }
 
