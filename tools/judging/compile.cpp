@@ -224,8 +224,8 @@ std::string compile_all(const std::vector<CompileJob>& builds, const ScratchFold
 std::vector<std::string> strict_standards(const std::vector<std::string>& sources, const ScratchFolder& scratch) {
     const std::vector<const char*> strict_cpp{"c++17", "c++20", "c++23"};
     const std::vector<const char*> strict_c{"c11"};
-    std::vector<Language> languages;
-    for (const std::string& source : sources) languages.push_back(language_of(source));
+    std::vector<Language> languages(sources.size());
+    std::transform(sources.begin(), sources.end(), languages.begin(), language_of);
     const auto needed = [&](Language language) {
         return std::find(languages.begin(), languages.end(), language) != languages.end();
     };

@@ -55,7 +55,7 @@ CaseRun verdict_on(const ProgramRun& run, const TestCase& c, const JudgingFacts&
     result.past_margin = run.cpu_used >= margin;
     if (run.end == ProgramRun::End::cpu_time_out || run.end == ProgramRun::End::wall_time_out) {
         result.verdict_ignoring_time = Verdict::time_limit;
-        result.verdict_by_cpu = run.end == ProgramRun::End::wall_time_out ? Verdict::accepted : Verdict::time_limit;
+        result.verdict_by_cpu = Verdict::time_limit;
         result.past_margin = true;
         result.on_time = true;
         result.detail = run.end == ProgramRun::End::wall_time_out
@@ -126,8 +126,10 @@ ProblemPrograms build_programs(const ProblemFolder& problem, const ScratchFolder
     };
     const auto compiled = [&](const std::string& source) {
         const fs::path path(source);
-        // Named by the whole file name, as model.c and model.cpp may lie side by side.
-        const std::string binary = (fs::path("programs") / path).generic_string() + ".bin";
+        // In a folder for its extension, as model.c and model.cpp may lie side by side.
+        const std::string binary =
+            (fs::path("programs") / path.extension().string().substr(1) / path.parent_path() / path.stem())
+                .generic_string();
         copied(source);
         scratch.make_folder(fs::path(binary).parent_path().string());
         builds.push_back({source, binary, problem.root + "/" + source, language_of(source)});
