@@ -536,11 +536,11 @@ EDITS = {
         "past BAPCtools' limit of 1 s, using 0 s of CPU time), but problemtools, which times CPU alone, judges it "
         "accepted at the time limit of 1 s that Kattis sets and at 2 s"), report_too=False),
     # Asleep on the first sample, over the CPU limit on the second, which problemtools judges over the limit.
-    "time_limit_submission_sleeping_then_spinning": Edit(lambda copy, build: (
-        write(copy, ".timelimit", "0.1\n"),
-        write(copy, "submissions/time_limit_exceeded/sleepy.cpp", model_with(
-            copy, SLEEP_PAST_WALL_LIMIT, "spin(1500);"))), 0, (
-        "wrote legacy/between/", "warning: Kattis sets the time limit itself, at 1 s")),
+    # At the problem's own 1 s (BAPCtools' wall limit 2 s): BAPCtools takes only whole multiples of its
+    # time resolution, 1 s, so a package at 0.1 s fails bt all.
+    "time_limit_submission_sleeping_then_spinning": Edit(add("submissions/time_limit_exceeded/sleepy.cpp", (
+        lambda copy: model_with(copy, "std::this_thread::sleep_for(std::chrono::milliseconds(2100));",
+                                "spin(3000);"))), 0, ("wrote legacy/between/",)),
     # problemtools judges a wrong answer at Kattis's limit too, here 1 s against .timelimit's 5, or at twice
     # that: one that takes 2.3 s gets over the time limit at both.
     "wrong_answer_over_kattis_limit": Edit(lambda copy, build: (
