@@ -43,6 +43,37 @@ if(NOT EXISTS "${made}")
     # prefix being made, as none runs before it is marked made.
     execute_process(COMMAND "${WINESERVER}" --kill)
     execute_process(COMMAND "${WINESERVER}" --wait)
+    # wineboot copies each of wine's own DLLs and programs into the prefix,
+    # some 650 MB, yet wine loads them from where it is installed: a copy that
+    # carries wine's builtin mark is only a marker. Each is made the smallest
+    # marked file of its kind, which leaves the prefix some 60 MB; a native
+    # file, without the mark, is left as it is.
+    file(GLOB_RECURSE copies LIST_DIRECTORIES false "${PREFIX}/drive_c/windows/*.dll" "${PREFIX}/drive_c/windows/*.exe"
+        "${PREFIX}/drive_c/windows/*.sys" "${PREFIX}/drive_c/windows/*.drv")
+    set(kinds "")
+    foreach(copy ${copies})
+        file(READ "${copy}" mark OFFSET 64 LIMIT 16 HEX)
+        if(NOT mark STREQUAL "57696e65206275696c74696e20444c4c")  # "Wine builtin DLL"
+            continue()
+        endif()
+        get_filename_component(kind "${copy}" LAST_EXT)
+        string(TOLOWER "${kind}" kind)
+        file(SIZE "${copy}" bytes)
+        if(NOT kind IN_LIST kinds OR bytes LESS smallest_bytes${kind})
+            list(APPEND kinds "${kind}")
+            set(smallest${kind} "${copy}")
+            set(smallest_bytes${kind} ${bytes})
+        endif()
+        list(APPEND marked${kind} "${copy}")
+    endforeach()
+    list(REMOVE_DUPLICATES kinds)
+    foreach(kind ${kinds})
+        foreach(copy ${marked${kind}})
+            if(NOT copy STREQUAL smallest${kind})
+                file(COPY_FILE "${smallest${kind}}" "${copy}")
+            endif()
+        endforeach()
+    endforeach()
     file(TOUCH "${made}")
 endif()
 file(LOCK "${PREFIX}.lock" RELEASE)

@@ -57,7 +57,7 @@ int check(const std::string& dir) {
     std::vector<std::string> faults;
     std::vector<TestCase> cases = cases_in(package, kSampleFolder, faults);
     const std::vector<InvalidInput> invalid = invalid_inputs(package, cases, faults);
-    const std::vector<TestCase> secret = cases_in(package, kSecretFolder, faults);
+    const std::vector<TestCase> secret = cases_beneath(package, kSecretFolder, faults);
     if (secret.empty()) faults.push_back(dir + ": has no case in " + kSecretFolder);
     cases.insert(cases.end(), secret.begin(), secret.end());
 

@@ -57,32 +57,70 @@ void refuse_generated_parts(const ProblemFolder& problem) {
                                 " itself, so the problem's folder must not hold it");
 }
 
-// The hand-made secret cases of the problem's folder, beside gen's: directly
-// in data/secret/, under names of their own.
-std::vector<TestCase> hand_made_cases(const ProblemFolder& problem, const std::vector<DataCase>& generated,
-                                      std::vector<std::string>& faults) {
-    const std::string prefix = std::string(kSecretFolder) + "/";
+// A testdata.yaml (test_group.yaml in the 2025-09 format) sets how the
+// judges judge the cases beneath it: validator flags, above all.
+void refuse_group_settings(const ProblemFolder& problem) {
+    for (const ProblemFile& file : problem.files) {
+        const std::string name = std::filesystem::path(file.path).filename().string();
+        if (file.path.rfind("data/", 0) == 0 && (name == "testdata.yaml" || name == "test_group.yaml"))
+            throw ToolFault(problem.root + "/" + file.path +
+                            ": sets how the judges judge the cases beneath it (output_validator_flags, "
+                            "input_validator_flags, ...), but the tools judge every case with the default validator "
+                            "and no flags, so they do not take it");
+    }
+}
+
+// The samples' place has no groups here: the statement shows its cases.
+void refuse_sample_groups(const ProblemFolder& problem) {
+    const std::string prefix = std::string(kSampleFolder) + "/";
     for (const ProblemFile& file : problem.files)
         if (file.path.rfind(prefix, 0) == 0 && file.path.find('/', prefix.size()) != std::string::npos)
-            throw ToolFault(problem.root + "/" + file.path + ": the tools take hand-made cases only directly in " +
-                            prefix);
-    std::vector<TestCase> cases = cases_in(problem, kSecretFolder, faults);
+            throw ToolFault(problem.root + "/" + file.path + ": the tools take samples only directly in " + prefix);
+}
+
+// The hand-made secret cases of the problem's folder, beside gen's: in
+// data/secret/ under names of their own, or in its groups (folders).
+std::vector<TestCase> hand_made_cases(const ProblemFolder& problem, const std::vector<DataCase>& generated,
+                                      std::vector<std::string>& faults) {
+    std::vector<TestCase> cases = cases_beneath(problem, kSecretFolder, faults);
     for (const TestCase& c : cases)
         for (const DataCase& g : generated)
-            if (std::filesystem::path(c.input_file).stem() == case_name(g.k))
+            if (case_name_beneath(problem, kSecretFolder, c) == case_name(g.k))
                 throw ToolFault(c.input_file + ": has the name of the generated case " + case_name(g.k) +
                                 "; give the hand-made case a name of its own");
     return cases;
 }
 
-// The samples, then the secret cases by their names in the package: the judges' order.
-std::vector<TestCase> judged_order(const std::vector<TestCase>& samples, const std::string& data_dir,
-                                   const std::vector<DataCase>& generated, const std::vector<TestCase>& hand_made) {
+// Throws ToolFault where problemtools and BAPCtools would judge two of the
+// cases (named by their paths below data/, in BAPCtools' order) in orders apart.
+void check_judges_agree_on_order(const std::string& root, const std::vector<std::string>& paths) {
+    for (std::size_t i = 1; i < paths.size(); ++i)
+        if (problemtools_before(paths[i], paths[i - 1]))
+            throw ToolFault(
+                std::string(root)
+                    .append("/data/")
+                    .append(paths[i - 1])
+                    .append(" and ")
+                    .append(root)
+                    .append("/data/" + paths[i] +
+                            ": BAPCtools judges these cases in this order, problemtools in the other (it takes a "
+                            "folder's entries by name, a case as NAME.ans); rename one so that both agree"));
+}
+
+// The samples, then the secret cases by their paths in the package: the judges' order.
+std::vector<TestCase> judged_order(const ProblemFolder& problem, const std::vector<TestCase>& samples,
+                                   const std::string& data_dir, const std::vector<DataCase>& generated,
+                                   const std::vector<TestCase>& hand_made) {
     std::vector<std::pair<std::string, TestCase>> secret;
     secret.reserve(generated.size() + hand_made.size());
     for (const DataCase& c : generated) secret.emplace_back(case_name(c.k), test_case(data_dir, c));
-    for (const TestCase& c : hand_made) secret.emplace_back(std::filesystem::path(c.input_file).stem().string(), c);
+    for (const TestCase& c : hand_made) secret.emplace_back(case_name_beneath(problem, kSecretFolder, c), c);
     std::stable_sort(secret.begin(), secret.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<std::string> paths;
+    paths.reserve(samples.size() + secret.size());
+    for (const TestCase& c : samples) paths.push_back("sample/" + case_name_beneath(problem, kSampleFolder, c));
+    for (const auto& named : secret) paths.push_back("secret/" + named.first);
+    check_judges_agree_on_order(problem.root, paths);
     std::vector<TestCase> cases = samples;
     cases.reserve(samples.size() + secret.size());
     for (auto& [name, c] : secret) cases.push_back(std::move(c));
@@ -126,13 +164,15 @@ int make_problem(const std::string& problem_dir, const std::string& data_dir, co
             "it knows, and bt all fails on that warning");
     const JudgingFacts limits = judging_facts(facts);
     refuse_generated_parts(problem);
+    refuse_group_settings(problem);
+    refuse_sample_groups(problem);
     StagedOutput place(out_dir, {data_dir, problem_dir});
     const std::string replaced = earlier_set(place.target());
 
     std::vector<std::string> faults;
     const std::vector<TestCase> samples = cases_in(problem, kSampleFolder, faults);
     const std::vector<TestCase> hand_made = hand_made_cases(problem, data.cases, faults);
-    const std::vector<TestCase> cases = judged_order(samples, data_dir, data.cases, hand_made);
+    const std::vector<TestCase> cases = judged_order(problem, samples, data_dir, data.cases, hand_made);
     const ScratchFolder scratch("make_problem");
     const ProblemPrograms programs = build_programs(problem, scratch);
     for (const std::string& note : build_notes(programs)) say(note);

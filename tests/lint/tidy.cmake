@@ -1,7 +1,9 @@
-# lint.tidy: clang-tidy, with the checks of .clang-tidy, finds nothing in the
+# lint.tidy.*: clang-tidy, with the checks of .clang-tidy, finds nothing in the
 # C++ files of src/, tests/, tools/ and problem/ as the build compiles them.
 # Takes -DCLANG_TIDY, -DBUILD=<build with compile_commands.json>,
-# -DSOURCE and -DSCRATCH.
+# -DSOURCE and -DSCRATCH, and the part of those files to check: -DONLY=<regex>,
+# the files whose path from SOURCE it matches from its start, or
+# -DEXCEPT=<regex>, all but those.
 include("${CMAKE_CURRENT_LIST_DIR}/common.cmake")
 
 set(config "--config-file=${SOURCE}/.clang-tidy")
@@ -37,8 +39,13 @@ foreach(i RANGE ${last})
     if(NOT source MATCHES "^${source_regex}/(src|tests|tools|problem)/")
         continue()
     endif()
+    set(folder "${CMAKE_MATCH_1}")
+    file(RELATIVE_PATH relative "${SOURCE}" "${source}")
+    if((DEFINED ONLY AND NOT relative MATCHES "^(${ONLY})") OR (DEFINED EXCEPT AND relative MATCHES "^(${EXCEPT})"))
+        continue()
+    endif()
     file(SIZE "${source}" bytes)
-    if(CMAKE_MATCH_1 STREQUAL "tests")
+    if(folder STREQUAL "tests")
         set(bytes 0)
     endif()
     string(LENGTH "${bytes}" digits)
@@ -49,7 +56,7 @@ list(REMOVE_DUPLICATES ranked)
 list(SORT ranked ORDER DESCENDING)
 list(TRANSFORM ranked REPLACE "^[0-9]+[|]" "")
 if(NOT ranked)
-    message(FATAL_ERROR "${BUILD}/compile_commands.json lists no file of ${SOURCE}")
+    message(FATAL_ERROR "${BUILD}/compile_commands.json lists no file of ${SOURCE} for this part (${ONLY}${EXCEPT})")
 endif()
 list(JOIN ranked "\n" lines)
 file(WRITE "${SCRATCH}/files.txt" "${lines}\n")

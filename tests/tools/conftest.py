@@ -7,6 +7,7 @@ import os
 import re
 import shutil
 from pathlib import Path
+from typing import Iterator
 
 import pytest
 
@@ -60,10 +61,25 @@ def build() -> Build:
     return Build.load(Path(described))
 
 
+@pytest.hookimpl(hookwrapper=True)
+def pytest_runtest_makereport(item: pytest.Item, call: pytest.CallInfo) -> Iterator[None]:
+    """Notes on the item whether its test itself passed, for `work` to see."""
+    report = (yield).get_result()
+    if report.when == "call":
+        item.stash[PASSED] = report.passed
+
+
+PASSED = pytest.StashKey[bool]()
+
+
 @pytest.fixture
-def work(build: Build, request: pytest.FixtureRequest) -> Path:
-    """A fresh folder of the test's own, named as the test, kept after it for a look."""
+def work(build: Build, request: pytest.FixtureRequest) -> Iterator[Path]:
+    """A fresh folder of the test's own, named as the test, kept after a
+    failure for a look and removed after a pass (unless GEN_KEEP_RUNS is
+    set): the rows' copies and packages would take some 120 MB a tree."""
     folder = build.runs / ctest_name(request.node)
     shutil.rmtree(folder, ignore_errors=True)
     folder.mkdir(parents=True)
-    return folder
+    yield folder
+    if request.node.stash.get(PASSED, False) and not os.environ.get("GEN_KEEP_RUNS"):
+        shutil.rmtree(folder, ignore_errors=True)

@@ -199,9 +199,10 @@ def leftovers_beside(out: Path) -> list[str]:
 
 def judged_cases(package: Path) -> list[str]:
     """The cases of PACKAGE, by path without extension, in the judges' order:
-    the samples, then the secret cases, each by name."""
-    return [path.with_suffix("").relative_to(package).as_posix()
-            for folder in ("data/sample", "data/secret") for path in sorted((package / folder).glob("*.in"))]
+    the samples, then the secret cases, groups' too, each by that path as a
+    string (as BAPCtools sorts them, "g-a" before "g/a")."""
+    return [case for folder in ("data/sample", "data/secret") for case in sorted(
+        path.with_suffix("").relative_to(package).as_posix() for path in (package / folder).glob("**/*.in"))]
 
 
 # DMOJ's codes for each submission folder's verdict: a run-time error is a

@@ -165,6 +165,24 @@ def recursion_into_the_limit(copy: Path) -> str:
 int main() { return deep(0); }
 """
 
+# Forks without end on the first case that the tool judges, beside the runs
+# of the other cases, and answers wrong on those: a bomb on every case would
+# hold every core until each run's CPU time limit, some 60 s of CPU in all.
+def fork_bomb(copy: Path) -> str:
+    case = (copy / "data/sample/1.in").read_text().replace("\r", "").replace("\n", "\\n")
+    return f"""#include <unistd.h>
+#include <iostream>
+#include <iterator>
+#include <string>
+int main() {{
+    const std::string input{{std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>()}};
+    if (input == "{case}")
+        for (;;) fork();
+    std::cout << "0\\n";
+}}
+"""
+
+
 REFUSED_IN_WRONG_ANSWER = "but a submission in wrong_answer/ may get only accepted or wrong answer"
 
 
@@ -182,8 +200,7 @@ class Row:
 ROWS = {
     "reaches_out": Row("submissions/wrong_answer/reaches_out.py", REACHES_OUT, 0),
     "stops_its_group": Row("submissions/time_limit_exceeded/stops.cpp", signalling("kill(0, SIGSTOP)"), 0),
-    "fork_bomb": Row("submissions/wrong_answer/fork_bomb.cpp",
-                     "#include <unistd.h>\nint main() {\n    for (;;) fork();\n}\n", 1,
+    "fork_bomb": Row("submissions/wrong_answer/fork_bomb.cpp", fork_bomb, 1,
                      ("submissions/wrong_answer/fork_bomb.cpp gets over the time limit on ", REFUSED_IN_WRONG_ANSWER),
                      contained=True, within=60),
     "opens_the_terminal": Row("submissions/wrong_answer/tty.cpp", OPENS_THE_TERMINAL, 0, terminal=True),

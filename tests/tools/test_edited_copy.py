@@ -223,6 +223,50 @@ def expect_hand_made_case(build: Build, out: Path) -> None:
         assert (out / f"cms/between/input/input{cases - 1}.txt").read_text() == "1 1\n1\n2\n"
 
 
+GROUP_CASES = {"17-group/a": ("1 1\n1\n2\n", "-1\n"), "17-group/deeper/b": ("1 1\n5\n3\n", "1\n")}
+
+
+def case_group(copy: Path, build: Build) -> None:
+    for name, (given, answer) in GROUP_CASES.items():
+        write(copy, f"data/secret/{name}.in", given)
+        write(copy, f"data/secret/{name}.ans", answer)
+
+
+def expect_case_group(build: Build, out: Path) -> None:
+    """Both formats keep the group's folders; DMOJ and CMS, which have none,
+    take its cases after case 16, in the same order."""
+    for package in ("legacy/between", "2025-09/between"):
+        for name, (given, answer) in GROUP_CASES.items():
+            assert ((out / package / f"data/secret/{name}.in").read_text(),
+                    (out / package / f"data/secret/{name}.ans").read_text()) == (given, answer)
+    with zipfile.ZipFile(out / "legacy/between.zip") as zipped:
+        assert zipped.read("data/secret/17-group/deeper/b.in").decode() == GROUP_CASES["17-group/deeper/b"][0]
+    init = (out / "dmoj/between/init.yml").read_text()
+    listed = re.findall(r"in: (data/secret/\S+)\.in", init)
+    assert listed[-3:] == ["data/secret/16", "data/secret/17-group/a", "data/secret/17-group/deeper/b"], init
+    with zipfile.ZipFile(out / "dmoj/between/between.zip") as zipped:
+        assert zipped.read("data/secret/17-group/a.in").decode() == GROUP_CASES["17-group/a"][0]
+    expect_dmoj_init(build, out)
+    if build.pdf:
+        cases = len(list(build.problem.glob("data/sample/*.in"))) + build.cases + len(GROUP_CASES)
+        assert f"\nn_input: {cases}\n" in (out / "cms/between/task.yaml").read_text()
+        assert [(out / f"cms/between/input/input{cases - i}.txt").read_text() for i in (2, 1)] == \
+            [given for given, _ in GROUP_CASES.values()]
+
+
+def linked_submission(copy: Path, build: Build) -> None:
+    (copy / "submissions/accepted/again.cpp").symlink_to("model.cpp")
+
+
+def expect_linked_submission(build: Build, out: Path) -> None:
+    """Each package that ships submissions has the link as a file of its target's bytes."""
+    model = (build.problem / "submissions/accepted/model.cpp").read_bytes()
+    copies = sorted(out.glob("*/between/submissions/accepted/again.cpp"))
+    assert [path.relative_to(out).parts[0] for path in copies] == ["2025-09", "dmoj", "legacy"]
+    for path in copies:
+        assert (path.is_symlink(), path.read_bytes()) == (False, model), path
+
+
 def expect_dmoj_init(build: Build, out: Path) -> None:
     expect_dmoj_problem(out / "legacy/between", out / "dmoj/between")
 
@@ -584,6 +628,28 @@ EDITS = {
         "submissions/accepted/two/: a submission of several files",)),
     "hand_made_case": Edit(hand_made_case, 0, ("and 1 hand-made secret case beside it",),
                            then=expect_hand_made_case),
+    "case_group": Edit(case_group, 0, ("and 2 hand-made secret cases beside it",), then=expect_case_group),
+    "case_group_with_an_invalid_case": Edit(lambda copy, build: (
+        write(copy, "data/secret/17-g/bad.in", "1 1\n0\n2\n"), write(copy, "data/secret/17-g/bad.ans", "-1\n")), 1, (
+        "{copy}/data/secret/17-g/bad.in: rejected by the input validator",), report_too=False),
+    # problemtools takes the folder 17-g before 17-g-a.ans; BAPCtools "17-g-a" before "17-g/a".
+    "case_group_that_the_judges_order_apart": Edit(lambda copy, build: [
+        (write(copy, f"data/secret/{name}.in", "1 1\n1\n2\n"), write(copy, f"data/secret/{name}.ans", "-1\n"))
+        for name in ("17-g/a", "17-g-a")], 2, (
+        "{copy}/data/secret/17-g-a and {copy}/data/secret/17-g/a: BAPCtools judges these cases in this order, "
+        "problemtools in the other",), report_too=False),
+    "group_settings": Edit(lambda copy, build: (
+        hand_made_case(copy, build), write(copy, "data/secret/testdata.yaml", "output_validator_flags: case_sensitive\n")),
+        2, ("{copy}/data/secret/testdata.yaml: sets how the judges judge the cases beneath it",), report_too=False),
+    "sample_group": Edit(lambda copy, build: (
+        write(copy, "data/sample/more/4.in", "1 1\n1\n2\n"), write(copy, "data/sample/more/4.ans", "-1\n")), 2, (
+        "{copy}/data/sample/more/4.ans: the tools take samples only directly in data/sample/",), report_too=False),
+    "linked_submission": Edit(linked_submission, 0, ("wrote legacy/between/",), then=expect_linked_submission),
+    "link_out_of_the_folder": Edit(lambda copy, build: (copy / "submissions/accepted/away.cpp").symlink_to(
+        build.problem / "submissions/accepted/model.cpp"), 2, (
+        "{copy}/submissions/accepted/away.cpp: a link to ", ", outside the problem's folder")),
+    "dangling_link": Edit(lambda copy, build: (copy / "data/sample/9.in").symlink_to("nowhere.in"), 2, (
+        "{copy}/data/sample/9.in: a link that leads to no file",)),
     # Only accepted/ must hold a submission, as the judges' checkers ask.
     "no_wrong_answers": Edit(lambda copy, build: shutil.rmtree(copy / "submissions/wrong_answer"), 0,
                              ("wrote legacy/between/",)),

@@ -40,6 +40,7 @@
 #include "input/data_set.h"
 #include "input/problem_facts.h"
 #include "input/problem_folder.h"
+#include "input/test_cases.h"
 #include "input/yaml_scalar.h"
 #include "judging/compile.h"
 #include "judging/containment.h"
@@ -53,6 +54,8 @@
 #include "package/yaml_text.h"
 
 namespace {
+
+namespace fs = std::filesystem;
 
 TEST(AnswerFile, IsAnOptionalMinusAndDigitsWithAtMostOneLineEnd) {
     const struct {
@@ -92,6 +95,128 @@ TEST(ProblemFolder, AFileHasAPlaceOnlyInsideAPlaceAndNotAsAnEditorsBackup) {
         SCOPED_TRACE(row.path);
         const char* kind = place_kind(row.path);
         EXPECT_EQ(kind == nullptr ? "(none)" : std::string(kind), row.kind == nullptr ? "(none)" : row.kind);
+    }
+}
+
+// A link is read as the file it leads to, where that lies in the folder, as
+// the judges read it; any other link is refused, naming it and why.
+TEST(ProblemFolder, ALinkIsReadAsItsTargetOnlyInsideTheFolder) {
+    const struct {
+        const char* name;
+        std::vector<std::pair<const char*, const char*>> links;  // the link, where it leads ("@" for the folder)
+        const char* refused;  // nullptr: taken, with the bytes of the file "kept.cpp" or "model.cpp" it leads to
+    } rows[] = {
+        {"beside", {{"submissions/accepted/copy.cpp", "model.cpp"}}, nullptr},
+        {"through_a_left_out_folder", {{"submissions/accepted/copy.cpp", "../../notes/kept.cpp"}}, nullptr},
+        {"out_and_back_in",
+         {{"submissions/accepted/copy.cpp", "../../../problem/submissions/accepted/model.cpp"}},
+         nullptr},
+        {"absolute_into_the_folder", {{"submissions/accepted/copy.cpp", "@/submissions/accepted/model.cpp"}}, nullptr},
+        {"a_chain",
+         {{"submissions/accepted/copy.cpp", "middle.cpp"}, {"notes/../submissions/accepted/middle.cpp", "model.cpp"}},
+         nullptr},
+        {"outside", {{"submissions/accepted/copy.cpp", "../../../outside.cpp"}}, "outside the problem's folder"},
+        {"outside_by_a_chain",
+         {{"submissions/accepted/copy.cpp", "../../notes/away.cpp"}, {"notes/away.cpp", "../../outside.cpp"}},
+         "outside the problem's folder"},
+        {"absolute_outside", {{"data/sample/1.in", "/etc/hostname"}}, "outside the problem's folder"},
+        {"dangling", {{"submissions/accepted/copy.cpp", "nowhere.cpp"}}, "leads to no file"},
+        {"a_loop",
+         {{"submissions/accepted/copy.cpp", "other.cpp"}, {"submissions/accepted/other.cpp", "copy.cpp"}},
+         "a loop of links"},
+        {"to_a_folder", {{"submissions/accepted/copy.cpp", "../wrong_answer"}}, "which is a folder"},
+        {"to_the_folder_itself", {{"submissions/accepted/copy.cpp", "../.."}}, "the problem's folder itself"},
+    };
+    std::string base_template = (fs::temp_directory_path() / "links_test-XXXXXX").string();
+    ASSERT_NE(mkdtemp(base_template.data()), nullptr) << std::strerror(errno);
+    const fs::path base = base_template;
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        const fs::path root = base / row.name / "problem";
+        for (const char* folder : {"submissions/accepted", "submissions/wrong_answer", "notes", "data/sample"})
+            fs::create_directories(root / folder);
+        std::ofstream(root / "submissions/accepted/model.cpp") << "model";
+        std::ofstream(root / "notes/kept.cpp") << "kept";
+        std::ofstream(base / row.name / "outside.cpp") << "outside";
+        for (const auto& [link, target] : row.links) {
+            const std::string to = target[0] == '@' ? root.string() + (target + 1) : target;
+            fs::create_symlink(to, root / link);
+        }
+        const std::string first = root.string() + "/" + row.links.front().first;
+        try {
+            const ProblemFolder folder = read_problem_folder(root.string());
+            EXPECT_EQ(row.refused, nullptr) << "taken";
+            const ProblemFile* read = folder.find(row.links.front().first);
+            ASSERT_NE(read, nullptr);
+            EXPECT_EQ(read->bytes, std::string(row.name) == "through_a_left_out_folder" ? "kept" : "model");
+        } catch (const ToolFault& fault) {
+            const std::string message = fault.what();
+            EXPECT_NE(row.refused, nullptr) << message;
+            if (row.refused == nullptr) continue;
+            // The link first in the walk's order is the one named; each row's first link is the culprit or
+            // leads to it.
+            EXPECT_NE(message.find(root.string() + "/"), std::string::npos) << message;
+            EXPECT_NE(message.find(row.refused), std::string::npos) << message;
+            if (row.links.size() == 1) {
+                EXPECT_EQ(message.rfind(first + ": ", 0), 0U) << message;
+            }
+        }
+    }
+    fs::remove_all(base);
+}
+
+// Nothing outside the folder is read through a link that appears on the way
+// once the path was checked: no link, "." or ".." is followed.
+TEST(ProblemFolder, AFileBeneathAFolderIsReadWithNoLinkFollowed) {
+    std::string base_template = (fs::temp_directory_path() / "beneath_test-XXXXXX").string();
+    ASSERT_NE(mkdtemp(base_template.data()), nullptr) << std::strerror(errno);
+    const fs::path base = base_template;
+    fs::create_directories(base / "root/inside");
+    fs::create_directories(base / "away");
+    std::ofstream(base / "root/inside/file") << "in";
+    std::ofstream(base / "away/file") << "away";
+    fs::create_directory_symlink("../away", base / "root/swapped");
+    fs::create_symlink("../away/file", base / "root/inside/link");
+    const Fd root(open((base / "root").c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    ASSERT_NE(root.get(), -1) << std::strerror(errno);
+    const struct {
+        const char* relative;
+        int error;  // 0: read
+    } rows[] = {
+        {"inside/file", 0},         {"swapped/file", ENOTDIR},        {"inside/link", ELOOP},
+        {"../away/file", EXDEV},    {"inside/../inside/file", EXDEV}, {"./inside/file", EXDEV},
+        {"inside/missing", ENOENT},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.relative);
+        const FileBytes file = read_small_file_beneath(root.get(), row.relative, 100, true);
+        EXPECT_EQ(file.error, row.error) << file.fault;
+        EXPECT_EQ(file.bytes, row.error == 0 ? "in" : "");
+    }
+    fs::remove_all(base);
+}
+
+// problemtools sorts each folder's entries by name, a case as NAME.ans;
+// BAPCtools sorts the cases' paths: the two part where a name runs on past
+// another's end.
+TEST(CaseOrder, ProblemtoolsTakesEachFoldersEntriesByName) {
+    const struct {
+        const char* first;  // in BAPCtools' order, as a string
+        const char* second;
+        bool problemtools_agrees;
+    } rows[] = {
+        {"sample/3", "secret/01", true},           {"secret/16", "secret/17-group/a", true},
+        {"secret/g/a", "secret/g/b", true},        {"secret/g/z", "secret/h", true},
+        {"secret/a", "secret/a-b", false},    // a-b.ans before a.ans
+        {"secret/g-a", "secret/g/a", false},  // the folder g before g-a.ans
+        {"secret/g", "secret/g/a", false},    // the folder g before g.ans
+        {"secret/g/deeper/b", "secret/g/e", true},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(std::string(row.first) + " " + row.second);
+        ASSERT_LT(std::string(row.first), std::string(row.second));
+        EXPECT_EQ(problemtools_before(row.first, row.second), row.problemtools_agrees);
+        EXPECT_EQ(problemtools_before(row.second, row.first), !row.problemtools_agrees);
     }
 }
 
@@ -549,8 +674,6 @@ TEST(RunProgram, KeepsAJudgedProgramIn) {
     }
     std::filesystem::remove_all(base);
 }
-
-namespace fs = std::filesystem;
 
 // A folder of the test's own to point TMPDIR at; TMPDIR and the current
 // folder are restored after.

@@ -99,12 +99,10 @@ std::string described_kind(mode_t mode) {
     return "not a regular file";
 }
 
-}  // namespace
-
-FileBytes read_small_file(int folder, const std::string& name, std::size_t cap, bool may_be_empty,
-                          const std::string& shown) {
+// The checks and the read of read_small_file, on a file open as `fd` (-1 where the open failed, with errno).
+FileBytes read_opened(const Fd& fd, const std::string& name, std::size_t cap, bool may_be_empty,
+                      const std::string& shown) {
     FileBytes file;
-    const Fd fd(openat(folder, name.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
     struct stat st {};
     if (fd.get() == -1 && out_of_resources(errno)) limited(shown.empty() ? name : shown, errno);
     if (fd.get() == -1) {
@@ -140,6 +138,41 @@ FileBytes read_small_file(int folder, const std::string& name, std::size_t cap, 
         done += static_cast<std::size_t>(n);
     }
     return file;
+}
+
+constexpr int kReadFlags = O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+
+}  // namespace
+
+FileBytes read_small_file(int folder, const std::string& name, std::size_t cap, bool may_be_empty,
+                          const std::string& shown) {
+    const Fd fd(openat(folder, name.c_str(), kReadFlags));
+    return read_opened(fd, name, cap, may_be_empty, shown);
+}
+
+FileBytes read_small_file_beneath(int folder, const std::string& relative, std::size_t cap, bool may_be_empty,
+                                  const std::string& shown) {
+    // Each folder on the way is opened from the one before, none through a link.
+    Fd at(fcntl(folder, F_DUPFD_CLOEXEC, 0));
+    std::size_t start = 0;
+    for (std::size_t slash = relative.find('/'); at.get() != -1 && slash != std::string::npos;
+         slash = relative.find('/', start)) {
+        const std::string part = relative.substr(start, slash - start);
+        start = slash + 1;
+        if (part.empty() || part == "." || part == "..") {
+            errno = EXDEV;
+            at.reset();
+        } else {
+            at.reset(openat(at.get(), part.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+        }
+    }
+    const std::string last = relative.substr(start);
+    if (at.get() != -1 && (last.empty() || last == "." || last == "..")) {
+        errno = EXDEV;
+        at.reset();
+    }
+    const Fd fd(at.get() == -1 ? -1 : openat(at.get(), last.c_str(), kReadFlags | O_NOFOLLOW));
+    return read_opened(fd, relative, cap, may_be_empty, shown);
 }
 
 std::string read_whole_file(int folder, const std::string& path, std::size_t cap) {

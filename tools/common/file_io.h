@@ -90,6 +90,13 @@ struct FileBytes {
 FileBytes read_small_file(int folder, const std::string& name, std::size_t cap, bool may_be_empty = false,
                           const std::string& shown = "");
 
+// Likewise for the file at `relative` beneath the folder `folder`, where no
+// part of the path may be a link, "." or "..": `error` is then ELOOP (the
+// file a link), ENOTDIR (a folder on the way a link) or EXDEV, so that nothing
+// outside the folder is read.
+FileBytes read_small_file_beneath(int folder, const std::string& relative, std::size_t cap, bool may_be_empty = false,
+                                  const std::string& shown = "");
+
 // The whole of a regular file, which may be empty, refusing anything else or
 // a file over `cap` bytes. `path` is relative to `folder` (or AT_FDCWD).
 // Throws ToolFault.

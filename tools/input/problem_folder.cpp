@@ -1,6 +1,12 @@
 #include "input/problem_folder.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <memory>
 
 #include <algorithm>
 #include <array>
@@ -122,10 +128,63 @@ void check_judged_name(const std::string& root, const std::string& relative) {
 void check_not_a_case_file(const std::string& root, const std::string& relative) {
     const fs::path path(relative);
     const fs::path parent = path.parent_path();
-    const bool case_folder = parent == kSampleFolder || parent == kSecretFolder || parent == kInvalidInputFolder;
+    const bool case_folder = parent == kSampleFolder || parent == kSecretFolder ||
+                             lies_under(parent.generic_string(), kSecretFolder) || parent == kInvalidInputFolder;
     if (case_folder && (path.extension() == ".in" || path.extension() == ".ans"))
         throw ToolFault(std::string(root).append("/").append(relative).append(
             ": a folder, where a case's " + path.extension().string() + " must be a file"));
+}
+
+// The problem's folder held open, and its path with no link in it, against which links are resolved.
+struct OpenRoot {
+    Fd fd;
+    std::string real;
+};
+
+OpenRoot open_root(const std::string& root) {
+    Fd fd(open(root.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    if (fd.get() == -1 && out_of_resources(errno)) limited(root, errno);
+    if (fd.get() == -1) throw ToolFault(with_cause(root + ": cannot be read", errno));
+    const std::unique_ptr<char, decltype(&std::free)> real(realpath(root.c_str(), nullptr), &std::free);
+    struct stat held {};
+    struct stat named {};
+    if (!real || fstat(fd.get(), &held) != 0 || stat(real.get(), &named) != 0 || held.st_dev != named.st_dev ||
+        held.st_ino != named.st_ino)
+        throw ToolFault(root + ": changed while it was read");
+    return {std::move(fd), real.get()};
+}
+
+// The path, relative to the folder, of the file that the link at `relative`
+// leads to, as the judges would read it; a ToolFault naming the link where it
+// leaves the folder, leads nowhere or loops.
+std::string link_target(const OpenRoot& root, const std::string& shown, const std::string& relative) {
+    errno = 0;
+    const std::unique_ptr<char, decltype(&std::free)> resolved(realpath((root.real + "/" + relative).c_str(), nullptr),
+                                                               &std::free);
+    if (!resolved) {
+        if (errno == ENOENT || errno == ENOTDIR)
+            throw ToolFault(shown + ": a link that leads to no file (its target does not exist)");
+        if (errno == ELOOP) throw ToolFault(shown + ": a link in a loop of links (or a chain of too many)");
+        throw ToolFault(with_cause(shown + ": a link that cannot be followed", errno));
+    }
+    const std::string target = resolved.get();
+    if (target == root.real) throw ToolFault(shown + ": a link to the problem's folder itself, not to a file");
+    if (!lies_under(target, root.real == "/" ? "" : root.real))
+        throw ToolFault(shown + ": a link to " + target +
+                        ", outside the problem's folder; a link may lead only to a file in the folder");
+    return target.substr(root.real.size() + (root.real == "/" ? 0 : 1));
+}
+
+// The bytes of the file at `relative`, or of the file in the folder that it links to.
+std::string read_problem_file(const OpenRoot& root, const std::string& shown, const std::string& relative,
+                              bool is_link) {
+    const std::string target = is_link ? link_target(root, shown, relative) : relative;
+    const FileBytes file = read_small_file_beneath(root.fd.get(), target, kProblemFileCap, true, shown);
+    if (file.error == ELOOP || file.error == ENOTDIR || file.error == EXDEV || file.error == ENOENT)
+        throw ToolFault(shown + ": changed while it was read");
+    if (!file.fault.empty())
+        throw ToolFault(shown + ": " + (is_link ? "a link to " + target + ", which is " : std::string()) + file.fault);
+    return file.bytes;
 }
 
 }  // namespace
@@ -139,6 +198,7 @@ ProblemFolder read_problem_folder(const std::string& given) {
     if (!fs::exists(status)) throw ToolFault(root + ": no such folder");
     if (!fs::is_directory(status))
         throw ToolFault(root + ": not the problem's folder (it must be a folder, not a link or a file)");
+    const OpenRoot opened = open_root(root);
     auto entry = fs::recursive_directory_iterator(root, error);
     if (error) throw ToolFault(with_cause(root + ": cannot be read", error.value()));
     // A step that fails (a folder that cannot be read) ends the walk with an
@@ -149,7 +209,7 @@ ProblemFolder read_problem_folder(const std::string& given) {
         reached = path.string();
         if (!packaged(path)) {
             // The judges skip a hidden case or submission too; one there is named, as it may be meant.
-            const std::string relative = fs::relative(path, root).generic_string();
+            const std::string relative = path.lexically_relative(root).generic_string();
             if (judged_place(relative))
                 folder.left_out.push_back(path.string() + ": a hidden name, which the judges skip, so it is left out");
             entry.disable_recursion_pending();
@@ -157,17 +217,17 @@ ProblemFolder read_problem_folder(const std::string& given) {
         }
         const fs::file_status status = entry->symlink_status(error);
         const bool is_folder = fs::is_directory(status);
-        if (!is_folder && !fs::is_regular_file(status))
-            throw ToolFault(path.string() +
-                            ": a link or a special file; a problem's folder holds only folders and files");
-        const std::string relative = fs::relative(path, root).generic_string();
+        const bool is_link = fs::is_symlink(status);
+        if (!is_folder && !is_link && !fs::is_regular_file(status))
+            throw ToolFault(path.string() + ": a special file; a problem's folder holds only folders, files and links");
+        const std::string relative = path.lexically_relative(root).generic_string();
         if (is_folder) check_not_a_case_file(root, relative);
         if (is_folder ? !may_hold_places(relative) : place_kind(relative) == nullptr) {
             folder.left_out.push_back(left_out(path, is_folder));
             entry.disable_recursion_pending();
         } else if (!is_folder) {
             check_judged_name(root, relative);
-            folder.files.push_back({relative, read_whole_file(AT_FDCWD, path.string(), kProblemFileCap)});
+            folder.files.push_back({relative, read_problem_file(opened, path.string(), relative, is_link)});
         }
     }
     if (error) throw ToolFault(with_cause(reached + ": cannot be read", error.value()));

@@ -19,6 +19,21 @@ struct TestCase {
 // partner is added to `faults`.
 std::vector<TestCase> cases_in(const ProblemFolder& folder, const std::string& under, std::vector<std::string>& faults);
 
+// The cases beneath the folder `under` (kSecretFolder), in it and in its
+// groups (folders) at any depth, in the order of their names (below).
+std::vector<TestCase> cases_beneath(const ProblemFolder& folder, const std::string& under,
+                                    std::vector<std::string>& faults);
+
+// A case's name, its path below `under` without the extension: "17-tiny",
+// "group1/huge", as the packages and messages name it.
+std::string case_name_beneath(const ProblemFolder& folder, const std::string& under, const TestCase& c);
+
+// Whether problemtools, which takes each folder's entries in the order of
+// their names (a case as NAME.ans), judges the case at `a` before the one at
+// `b`, paths relative to data/ without the extension ("secret/g/huge").
+// BAPCtools and DOMjudge take the cases in the order of those paths instead.
+[[nodiscard]] bool problemtools_before(const std::string& a, const std::string& b);
+
 // What problemtools warns of in the files of the samples and the secret
 // cases of `folder`, one message each: a carriage return, a file but an
 // empty one that does not end with a line end.

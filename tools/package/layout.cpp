@@ -51,12 +51,14 @@ std::vector<ZipMember> prefixed(const std::string& prefix, std::vector<ZipMember
 
 using NamedCases = std::vector<std::pair<std::string, TestCase>>;
 
-// The secret cases, generated and hand-made, by name, as the judges take them.
-NamedCases secret_by_name(const std::vector<DataCase>& cases, const std::vector<TestCase>& hand_made) {
+// The secret cases, generated and hand-made, by their paths below data/secret/ ("17-tiny", "group1/huge"), as
+// the judges take them.
+NamedCases secret_by_name(const ProblemFolder& problem, const std::vector<DataCase>& cases,
+                          const std::vector<TestCase>& hand_made) {
     NamedCases named;
     named.reserve(cases.size() + hand_made.size());
     for (const DataCase& c : cases) named.emplace_back(case_name(c.k), TestCase{"", "", c.input, c.answer + "\n"});
-    for (const TestCase& c : hand_made) named.emplace_back(std::filesystem::path(c.input_file).stem().string(), c);
+    for (const TestCase& c : hand_made) named.emplace_back(case_name_beneath(problem, kSecretFolder, c), c);
     std::sort(named.begin(), named.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     return named;
 }
@@ -109,7 +111,7 @@ std::vector<OutputFile> package_files(const ProblemFolder& problem, const Proble
     out.push_back({legacy_dir + name + ".kpp", zip_archive(prefixed(name, legacy))});
     add_folder(out, dir_2025_09 + name, package_2025_09_files);
     out.push_back({dir_2025_09 + name + ".zip", zip_archive(package_2025_09_files)});
-    const NamedCases secret = secret_by_name(cases, hand_made);
+    const NamedCases secret = secret_by_name(problem, cases, hand_made);
     const std::vector<ZipMember> dmoj =
         dmoj_problem(name, problem, facts, dmoj_cases(samples, secret), dmoj_submissions);
     const std::string dmoj_dir = std::string(kDmoj) + "/";
