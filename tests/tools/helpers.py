@@ -224,11 +224,17 @@ def dmoj_takes(test: Mapping, codes: Sequence[str]) -> bool:
     return all(code in per_case.get(place, every) for place, code in enumerate(codes, 1))
 
 
+def default_dmoj_language(source: str) -> str:
+    if source.endswith((".py", ".py3")):
+        return "PY3"
+    return "C11" if source.endswith(".c") else "CPP17"
+
+
 def expect_dmoj_problem(package: Path, dmoj: Path, languages: Mapping[str, str] | None = None) -> None:
     """DMOJ's init.yml as DMOJ reads it, against the legacy PACKAGE: the
     archive, one batch of its cases in the judges' order, and a self-test of
-    each submission at the package's limits, in its language (PY3, CPP17,
-    or as LANGUAGES gives it by source), that takes what its folder allows
+    each submission at the package's limits, in its language (PY3, C11,
+    CPP17, or as LANGUAGES gives it by source), that takes what its folder allows
     and nothing else, given that in a batch DMOJ skips (SC) every case after
     the first that fails."""
     yaml = pytest.importorskip("yaml", reason="PyYAML is missing (Debian: apt-get install python3-yaml)")
@@ -245,7 +251,7 @@ def expect_dmoj_problem(package: Path, dmoj: Path, languages: Mapping[str, str] 
                for path in sorted((package / "submissions" / folder).glob("*"))}
     tests = init["tests"]
     assert [(t["source"], t["language"], float(t["time"]), t["memory"]) for t in tests] == \
-        [(source, (languages or {}).get(source, "PY3" if source.endswith((".py", ".py3")) else "CPP17"),
+        [(source, (languages or {}).get(source, default_dmoj_language(source)),
           time_limit, memory * 1024) for source in folders]
 
     def failing(place: int, code: str) -> list[str]:

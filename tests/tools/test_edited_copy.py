@@ -18,7 +18,10 @@ or one made from a sample, is refused. The statement may use figures
 beside it and what problemtools' page loads; pdfLaTeX's warnings are
 shown, and a second pass runs only for references. A file the format has
 no place for is named and left out of every package. DMOJ's self-tests
-carry each folder's verdict and language, and DMOJ's judge passes them."""
+carry each folder's verdict and language, and DMOJ's judge passes them.
+C is compiled as both judges compile it, and a source only one of them
+takes is named. A time-limit submission over the limit by wall time alone
+is refused, as problemtools, which times CPU alone, accepts it."""
 
 from __future__ import annotations
 
@@ -56,11 +59,17 @@ def write(copy: Path, file: str, text: str) -> None:
     (copy / file).write_text(text)
 
 
-def model_with(copy: Path, on_first_sample: str) -> str:
+def model_with(copy: Path, on_first_sample: str, on_second_sample: str = "") -> str:
     """The model's source, doing ON_FIRST_SAMPLE (C++ statements) first when
-    its input is the first sample's: a cost paid once, as the samples are
-    judged first."""
-    sample = (copy / "data/sample/1.in").read_text().replace("\n", "\\n")
+    its input is the first sample's, and ON_SECOND_SAMPLE on the second's: a
+    cost paid once, as the samples are judged first."""
+    def sample_input(k: int) -> str:
+        return (copy / f"data/sample/{k}.in").read_text().replace("\n", "\\n")
+    sample = sample_input(1)
+    second = f"""
+    if (input == "{sample_input(2)}") {{
+        {on_second_sample}
+    }}""" if on_second_sample else ""
     model = (copy / "submissions/accepted/model.cpp").read_text()
     prelude = f"""#include <chrono>
 #include <ctime>
@@ -86,7 +95,7 @@ def model_with(copy: Path, on_first_sample: str) -> str:
     std::cin.rdbuf(again.rdbuf());
     if (input == "{sample}") {{
         {on_first_sample}
-    }}"""
+    }}{second}"""
     assert "int main() {" in model
     return prelude + model.replace("int main() {", start)
 
@@ -119,9 +128,47 @@ def gnu_model(copy: Path) -> str:
     return model.replace("int main() {", "int main() {\n    typeof(0) unused = 0;\n    (void)unused;", 1)
 
 
+# The model in C, through libm, which both judges link.
+C_MODEL = """#include <math.h>
+#include <stdio.h>
+
+/* The smallest and the largest of the N values on the line. */
+static void read_line(int n, int* low, int* high) {
+    *low = 1001;
+    *high = 0;
+    for (int i = 0, v = 0; i < n && scanf("%d", &v) == 1; ++i) {
+        *low = (int)fmin(*low, v);
+        *high = (int)fmax(*high, v);
+    }
+}
+
+int main(void) {
+    int a = 0, b = 0;
+    if (scanf("%d %d", &a, &b) != 2) return 1;
+    int low_x, high_x, low_y, high_y;
+    read_line(a, &low_x, &high_x);
+    read_line(b, &low_y, &high_y);
+    const int below = high_x <= low_y ? high_x : high_y;
+    const int above = high_x <= low_y ? low_y : low_x;
+    printf("%d\\n", above - below > 1 ? above - below - 1 : -1);
+    return 0;
+}
+"""
+C_OFF_BY_ONE = C_MODEL.replace("above - below - 1 :", "above - below :")
+
+
+def c_only_at(version: str) -> Callable[[Path], str]:
+    """C_MODEL, compiling only where __STDC_VERSION__ is VERSION: gnu11 and
+    gnu17 differ in nothing else."""
+    return lambda copy: f'#if __STDC_VERSION__ != {version}\n#error "only at {version}"\n#endif\n' + C_MODEL
+
+
 def wrong_copy(name: str) -> Callable[[Path], str]:
     return lambda copy: (copy / f"submissions/wrong_answer/{name}.cpp").read_text()
 
+
+# Past BAPCtools' wall limit of 1 s at a time limit of 0.1 s, using no CPU time.
+SLEEP_PAST_WALL_LIMIT = "std::this_thread::sleep_for(std::chrono::milliseconds(1100));"
 
 # Touches 1,600 MiB, past the problem's 1,024 MiB.
 MEMORY_HOG = ("std::vector<char> hog(std::size_t{1600} << 20U); "
@@ -231,6 +278,22 @@ def expect_cpp20_for_dmoj(build: Build, out: Path) -> None:
 
 def expect_cpp23_for_dmoj(build: Build, out: Path) -> None:
     expect_dmoj_problem(out / "legacy/between", out / "dmoj/between", {"submissions/accepted/gnu.cpp": "CPP23"})
+
+
+def c_submissions(copy: Path, build: Build) -> None:
+    write(copy, "submissions/accepted/model.c", C_MODEL)
+    write(copy, "submissions/wrong_answer/off_by_one.c", C_OFF_BY_ONE)
+
+
+def expect_c_judged_everywhere(build: Build, out: Path) -> None:
+    """Each package that carries submissions carries the C ones, DMOJ's as
+    C11, and check_package judges them."""
+    c_sources = ["submissions/accepted/model.c", "submissions/wrong_answer/off_by_one.c"]
+    for package in ("legacy/between", "2025-09/between"):
+        assert [(out / package / source).read_text() for source in c_sources] == [C_MODEL, C_OFF_BY_ONE]
+    expect_dmoj_init(build, out)
+    checked = build.check_package(out / "legacy/between")
+    assert outcome(checked, ["8 submissions each judged as its folder says"]) == (0, "", []), checked.err
 
 
 def writes_beside(copy: Path, build: Build) -> None:
@@ -448,6 +511,16 @@ EDITS = {
     "gnu_submission": Edit(add("submissions/accepted/gnu.cpp", gnu_model), 0, (
         "warning: submissions/accepted/gnu.cpp compiles only as GNU C++, and DMOJ compiles C++ as -std=c++17, "
         "c++20 or c++23: its self-test in dmoj/ (as CPP23) fails", "wrote legacy/between/"), then=expect_cpp23_for_dmoj),
+    # C as problemtools compiles it (gnu17) and as BAPCtools does (gnu11): a source must compile at both.
+    "c_submissions": Edit(c_submissions, 0, ("wrote legacy/between/",), then=expect_c_judged_everywhere),
+    "c_accepted_but_wrong": Edit(add("submissions/accepted/wrong.c", lambda copy: C_OFF_BY_ONE), 1, (
+        "submissions/accepted/wrong.c gets wrong answer on {copy}/data/sample/1.in",), report_too=False),
+    "c_only_at_gnu11": Edit(add("submissions/accepted/model.c", c_only_at("201112L")), 2, (
+        "{copy}/submissions/accepted/model.c compiles with -std=gnu11, as BAPCtools compiles C, but not with "
+        "-std=gnu17, as problemtools does", '#error "only at 201112L"')),
+    "c_only_at_gnu17": Edit(add("submissions/accepted/model.c", c_only_at("201710L")), 2, (
+        "{copy}/submissions/accepted/model.c compiles with -std=gnu17, as problemtools compiles C, but not with "
+        "-std=gnu11, as BAPCtools does", '#error "only at 201710L"')),
     "python_accepted_but_wrong": Edit(add("submissions/accepted/zero.py", lambda copy: "print(0)\n"), 1, (
         "submissions/accepted/zero.py gets wrong answer on",), report_too=False),
     # The samples are what catch no_minus_one (README: What the data catches).
@@ -497,6 +570,21 @@ EDITS = {
         copy, "spin(300); std::this_thread::sleep_for(std::chrono::milliseconds(2300));")), 1, (
         "submissions/accepted/sleepy.cpp gets over the time limit on {copy}/data/sample/1.in (it took 2.",
         "past BAPCtools' limit of 2 s"), report_too=False),
+    # problemtools times CPU alone and has no wall limit: one in time_limit_exceeded/ that sleeps is accepted
+    # there. At a limit of 0.1 s BAPCtools' wall limit is 1 s, and Kattis's limit 1 s of CPU time.
+    "time_limit_submission_only_sleeping": Edit(lambda copy, build: (
+        write(copy, ".timelimit", "0.1\n"),
+        write(copy, "submissions/time_limit_exceeded/sleepy.cpp", model_with(copy, SLEEP_PAST_WALL_LIMIT))), 1, (
+        "submissions/time_limit_exceeded/sleepy.cpp goes over the time limit by wall time alone: BAPCtools judges "
+        "it over the time limit on {copy}/data/sample/1.in (it took 1.1",
+        "past BAPCtools' limit of 1 s, using 0 s of CPU time), but problemtools, which times CPU alone, judges it "
+        "accepted at the time limit of 1 s that Kattis sets and at 2 s"), report_too=False),
+    # Asleep on the first sample, over the CPU limit on the second, which problemtools judges over the limit.
+    # At the problem's own 1 s (BAPCtools' wall limit 2 s): BAPCtools takes only whole multiples of its
+    # time resolution, 1 s, so a package at 0.1 s fails bt all.
+    "time_limit_submission_sleeping_then_spinning": Edit(add("submissions/time_limit_exceeded/sleepy.cpp", (
+        lambda copy: model_with(copy, "std::this_thread::sleep_for(std::chrono::milliseconds(2100));",
+                                "spin(3000);"))), 0, ("wrote legacy/between/",)),
     # problemtools judges a wrong answer at Kattis's limit too, here 1 s against .timelimit's 5, or at twice
     # that: one that takes 2.3 s gets over the time limit at both.
     "wrong_answer_over_kattis_limit": Edit(lambda copy, build: (
@@ -535,7 +623,7 @@ EDITS = {
         "submissions/accepted/model.cpp gets run-time error on {copy}/data/sample/1.in",), report_too=False),
     "writes_beside_itself": Edit(writes_beside, 0, ("wrote legacy/between/",), then=expect_nothing_stray),
     "unknown_language": Edit(add("submissions/accepted/Sol.java", lambda copy: "class Sol {}\n"), 2, (
-        "submissions/accepted/Sol.java: not in a language that the tools run: C++",)),
+        "submissions/accepted/Sol.java: not in a language that the tools run: C (.c), C++",)),
     "submission_of_several_files": Edit(add("submissions/accepted/two/main.cpp", model_copy), 2, (
         "submissions/accepted/two/: a submission of several files",)),
     "hand_made_case": Edit(hand_made_case, 0, ("and 1 hand-made secret case beside it",),
@@ -679,10 +767,11 @@ def test_beside_itself(build: Build, work: Path, when_beside: str, measure: int,
 @pytest.mark.ctest("problem.dmoj_judge_folders")
 def test_dmoj_judge_folders(build: Build, work: Path) -> None:
     """DMOJ's judge gives each folder's submissions the verdict that their
-    self-tests ask for: Python 3 ones too, over the time limit, and each way
-    of a run-time error (a signal, a status but 0, past the memory limit)."""
+    self-tests ask for: Python 3 and C ones too, over the time limit, and each
+    way of a run-time error (a signal, a status but 0, past the memory limit)."""
     dmoj_or_skip(build)
     copy = copy_problem(build, work / "problem")
+    c_submissions(copy, build)
     write(copy, "submissions/accepted/sol.py", PYTHON_MODEL)
     write(copy, "submissions/wrong_answer/zero.py", "print(0)\n")
     write(copy, "submissions/time_limit_exceeded/slow.cpp", spinning(3000)(copy))

@@ -1000,7 +1000,7 @@ exec "$gxx" "$@"
         const bool old = std::string(row.used) == "c++17";
         std::string warning;
         try {
-            warning = compile_all({{"s.cpp", "s", "s.cpp"}}, scratch);
+            warning = compile_all({{"s.cpp", "s", "s.cpp", Language::cpp}}, scratch);
             EXPECT_FALSE(old) << "std::span compiled as C++17";
         } catch (const ToolFault& e) {
             EXPECT_TRUE(old) << e.what();

@@ -1,5 +1,6 @@
 #include "judging/compile.h"
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <chrono>
@@ -29,16 +30,33 @@ constexpr const char* kCcacheFails = "ccache: error:";
 constexpr std::array<const char*, 3> kStandards{"gnu++23", "gnu++2b", "gnu++20"};
 constexpr const char* kLastStandard = "c++17";
 
-// $CXX split at spaces, as make does with it ("ccache g++" works), never
-// through a shell. A bare name is looked up in PATH.
-std::vector<std::string> compiler() {
-    const char* cxx = std::getenv("CXX");
-    std::istringstream words(cxx != nullptr && *cxx != '\0' ? cxx : "c++");
+// C as each judge compiles it; the first is the one whose program runs.
+struct CStandard {
+    const char* name;
+    const char* judge;
+};
+constexpr std::array<CStandard, 2> kCStandards{{{"gnu17", "problemtools"}, {"gnu11", "BAPCtools"}}};
+
+struct CompilerOf {
+    const char* variable;  // that names it
+    const char* fallback;  // where the variable is unset or empty
+    const char* language;  // as messages name it
+};
+constexpr CompilerOf kCxx{"CXX", "c++", "C++"};
+constexpr CompilerOf kCc{"CC", "cc", "C"};
+
+// $CXX or $CC split at spaces, as make does with it ("ccache g++" works),
+// never through a shell. A bare name is looked up in PATH.
+std::vector<std::string> compiler(const CompilerOf& of) {
+    const char* named = std::getenv(of.variable);
+    std::istringstream words(named != nullptr && *named != '\0' ? named : of.fallback);
     std::vector<std::string> argv;
     for (std::string word; words >> word;) argv.push_back(word);
-    if (argv.empty()) throw ToolFault("CXX names no compiler");
+    if (argv.empty()) throw ToolFault(std::string(of.variable) + " names no compiler");
     const std::string found = find_program(argv[0]);
-    if (found.empty()) throw ToolFault("cannot find the C++ compiler " + argv[0] + "; set CXX to one");
+    if (found.empty())
+        throw ToolFault(std::string("cannot find the ") + of.language + " compiler " + argv[0] + "; set " +
+                        of.variable + " to one");
     argv[0] = found;
     return argv;
 }
@@ -105,48 +123,96 @@ struct CompileResult {
     std::string shared;
 };
 
-// Compiles (through ccache, which caches compiles, not links) and links one
-// program.
-CompileResult compile_one(const CompileJob& b, const std::vector<std::string>& cxx, const std::string& ccache,
-                          const std::string& standard, const ScratchFolder& scratch) {
-    const std::string object = b.binary + ".o";
-    std::vector<std::string> compile;
-    if (!ccache.empty()) compile.push_back(ccache);
-    compile.insert(compile.end(), cxx.begin(), cxx.end());
-    compile.insert(compile.end(), {"-std=" + standard, "-O2", "-c", b.source, "-o", object});
-    ProgramRun done = run_compiler(compile, scratch);
-    if (done.exited_with(0)) {
-        std::vector<std::string> link = cxx;
-        link.insert(link.end(), {object, "-o", b.binary});
-        done = run_compiler(link, scratch);
-        if (done.exited_with(0)) return {};
-    }
+// The fault of the failed `done` of `b`: one that fails every compile alike, else the source's,
+// `what` with the compiler's words.
+CompileResult failed(const ProgramRun& done, const CompileJob& b, bool through_ccache, const std::string& what,
+                     const ScratchFolder& scratch) {
     const std::string said = with_shown_path(done.err + done.out, b);
     const std::string room = scratch.out_of_room(said);
     if (!room.empty()) return {said, "cannot compile the problem's programs in " + room};
-    if (!ccache.empty() && said.rfind(kCcacheFails, 0) == 0)
+    if (through_ccache && said.rfind(kCcacheFails, 0) == 0)
         return {said,
                 "cannot compile the problem's programs: ccache fails (set CCACHE_DISABLE=1 to compile "
                 "without it)"};
-    return {b.shown + " does not compile (" + done.how_it_ended() + "):\n" + said, ""};
+    return {what + " (" + done.how_it_ended() + "):\n" + said, ""};
+}
+
+// A compiler and how it runs for one language.
+struct Toolchain {
+    std::vector<std::string> argv;
+    std::string ccache;  // empty where it is not used
+    std::vector<std::string> link_libraries;
+};
+
+Toolchain toolchain_of(const CompilerOf& of, std::vector<std::string> link_libraries) {
+    std::vector<std::string> argv = compiler(of);
+    const std::string ccache = ccache_for(argv[0]);
+    return {std::move(argv), ccache, std::move(link_libraries)};
+}
+
+// Compiles `b` at `standard` into `object` (through ccache, which caches compiles, not links).
+ProgramRun compile_object(const CompileJob& b, const Toolchain& tools, const std::string& standard,
+                          const std::string& object, const ScratchFolder& scratch) {
+    std::vector<std::string> compile;
+    if (!tools.ccache.empty()) compile.push_back(tools.ccache);
+    compile.insert(compile.end(), tools.argv.begin(), tools.argv.end());
+    compile.insert(compile.end(), {"-std=" + standard, "-O2", "-c", b.source, "-o", object});
+    return run_compiler(compile, scratch);
+}
+
+// Compiles and links one program at `standard`, for C once more at the other judge's standard,
+// which must take it too.
+CompileResult compile_one(const CompileJob& b, const Toolchain& tools, const std::string& standard,
+                          const ScratchFolder& scratch) {
+    const std::string object = b.binary + ".o";
+    const bool through_ccache = !tools.ccache.empty();
+    const std::string does_not = b.shown + " does not compile";
+    ProgramRun done = compile_object(b, tools, standard, object, scratch);
+    if (b.language == Language::c) {
+        const CStandard& other = kCStandards[1];
+        const ProgramRun there = compile_object(b, tools, other.name, b.binary + "." + other.name + ".o", scratch);
+        if (done.exited_with(0) != there.exited_with(0)) {
+            const bool first_takes = done.exited_with(0);
+            const CStandard& takes = first_takes ? kCStandards[0] : other;
+            const CStandard& refuses = first_takes ? other : kCStandards[0];
+            return failed(first_takes ? there : done, b, through_ccache,
+                          b.shown + " compiles with -std=" + takes.name + ", as " + takes.judge +
+                              " compiles C, but not with -std=" + refuses.name + ", as " + refuses.judge + " does",
+                          scratch);
+        }
+    }
+    if (!done.exited_with(0)) return failed(done, b, through_ccache, does_not, scratch);
+    std::vector<std::string> link = tools.argv;
+    link.insert(link.end(), {object, "-o", b.binary});
+    link.insert(link.end(), tools.link_libraries.begin(), tools.link_libraries.end());
+    done = run_compiler(link, scratch);
+    if (done.exited_with(0)) return {};
+    return failed(done, b, through_ccache, does_not, scratch);
+}
+
+bool any_in(const std::vector<CompileJob>& builds, Language language) {
+    return std::any_of(builds.begin(), builds.end(), [&](const CompileJob& b) { return b.language == language; });
 }
 
 }  // namespace
 
 std::string compile_all(const std::vector<CompileJob>& builds, const ScratchFolder& scratch) {
-    const std::vector<std::string> cxx = compiler();
-    const std::string ccache = ccache_for(cxx[0]);
-    const std::string standard = newest_standard(cxx, scratch);
+    // Each compiler is looked for only where a program needs it.
+    const Toolchain cxx = any_in(builds, Language::cpp) ? toolchain_of(kCxx, {}) : Toolchain{};
+    const Toolchain cc = any_in(builds, Language::c) ? toolchain_of(kCc, {"-lm"}) : Toolchain{};
+    const std::string standard = cxx.argv.empty() ? "" : newest_standard(cxx.argv, scratch);
     std::vector<CompileResult> built(builds.size());
-    parallel_for(builds.size(),
-                 [&](std::size_t i) { built[i] = compile_one(builds[i], cxx, ccache, standard, scratch); });
+    parallel_for(builds.size(), [&](std::size_t i) {
+        const bool is_c = builds[i].language == Language::c;
+        built[i] = compile_one(builds[i], is_c ? cc : cxx, is_c ? kCStandards[0].name : standard, scratch);
+    });
     // Said once, with the first compiler's words.
     for (const CompileResult& b : built)
         if (!b.shared.empty()) throw ToolFault(b.shared + ":\n" + trimmed(b.failure));
     const std::string warning =
         standard != kLastStandard
             ? ""
-            : cxx[0] + " takes none of -std=gnu++23, -std=gnu++2b, -std=gnu++20, so the programs are compiled " +
+            : cxx.argv[0] + " takes none of -std=gnu++23, -std=gnu++2b, -std=gnu++20, so the programs are compiled " +
                   "with -std=c++17, where both judges use -std=gnu++23: a submission may compile there and not here";
     std::string failures;
     for (const CompileResult& b : built) failures += b.failure;
@@ -156,12 +222,20 @@ std::string compile_all(const std::vector<CompileJob>& builds, const ScratchFold
 }
 
 std::vector<std::string> strict_standards(const std::vector<std::string>& sources, const ScratchFolder& scratch) {
-    constexpr std::array<const char*, 3> kStrict{"c++17", "c++20", "c++23"};
-    const std::vector<std::string> cxx = compiler();
+    const std::vector<const char*> strict_cpp{"c++17", "c++20", "c++23"};
+    const std::vector<const char*> strict_c{"c11"};
+    std::vector<Language> languages(sources.size());
+    std::transform(sources.begin(), sources.end(), languages.begin(), language_of);
+    const auto needed = [&](Language language) {
+        return std::find(languages.begin(), languages.end(), language) != languages.end();
+    };
+    const std::vector<std::string> cxx = needed(Language::cpp) ? compiler(kCxx) : std::vector<std::string>{};
+    const std::vector<std::string> cc = needed(Language::c) ? compiler(kCc) : std::vector<std::string>{};
     std::vector<std::string> oldest(sources.size());
     parallel_for(sources.size(), [&](std::size_t i) {
-        for (const char* standard : kStrict) {
-            std::vector<std::string> argv = cxx;
+        const bool is_c = languages[i] == Language::c;
+        for (const char* standard : is_c ? strict_c : strict_cpp) {
+            std::vector<std::string> argv = is_c ? cc : cxx;
             argv.insert(argv.end(), {std::string("-std=") + standard, "-fsyntax-only", sources[i]});
             if (run_compiler(argv, scratch).exited_with(0)) {
                 oldest[i] = standard;

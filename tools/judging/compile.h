@@ -5,20 +5,24 @@
 #include <string>
 #include <vector>
 
+#include "judging/languages.h"
 #include "judging/scratch_folder.h"
 
 // Paths relative to the scratch folder, where the compiler runs, so that
 // ccache finds a compile of the same source again whatever the folder's name.
 struct CompileJob {
-    std::string source;  // the C++ file
+    std::string source;  // the C or C++ file
     std::string binary;  // where the program goes
     std::string shown;   // the source as messages name it
+    Language language;   // c or cpp
 };
 
 // Compiles each with $CXX (else c++), through ccache where it is installed, at the newest
-// -std=gnu++23/2b/20 the compiler takes, else c++17, which the warning returned names.
+// -std=gnu++23/2b/20 the compiler takes, else c++17, which the warning returned names; a C one
+// with $CC (else cc) at -std=gnu17, as problemtools compiles C, and -std=gnu11, as BAPCtools
+// does, and ToolFault for one that only one of them takes.
 std::string compile_all(const std::vector<CompileJob>& builds, const ScratchFolder& scratch);
 
-// The oldest of c++17, c++20 and c++23 that each source compiles under, for a judge that names
-// its C++ by standard (DMOJ); empty for one that needs GNU extensions.
+// The oldest of c++17, c++20 and c++23 that each source compiles under (c11 for a C one), for a
+// judge that names its languages by standard (DMOJ); empty for one that needs GNU extensions.
 std::vector<std::string> strict_standards(const std::vector<std::string>& sources, const ScratchFolder& scratch);

@@ -71,12 +71,12 @@ double kattis_high(const Judgement& j, const JudgingFacts& facts) {
 }
 
 // The verdict of the first case that the runs do not pass at `limit`, as
-// problemtools takes it, and that case; accepted where there is none.
+// problemtools takes it, by CPU time alone, and that case; accepted where there is none.
 std::pair<Verdict, std::size_t> first_failure(const std::vector<CaseRun>& runs, std::chrono::duration<double> limit) {
     for (std::size_t i = 0; i < runs.size(); ++i) {
         if (!runs[i].judged) continue;
-        const bool over = runs[i].verdict_ignoring_time == Verdict::time_limit || runs[i].time > limit;
-        const Verdict there = over ? Verdict::time_limit : runs[i].verdict_ignoring_time;
+        const bool over = runs[i].verdict_by_cpu == Verdict::time_limit || runs[i].time > limit;
+        const Verdict there = over ? Verdict::time_limit : runs[i].verdict_by_cpu;
         if (there != Verdict::accepted) return {there, i};
     }
     return {Verdict::accepted, runs.size()};
@@ -96,6 +96,28 @@ std::string kattis_fault(const std::vector<TestCase>& cases, const Submission& s
            seconds_shown(seconds(runs[i].time)) + "), and at " + seconds_shown(kattis_high(j, facts)) +
            ", the first case it does not pass there, but problemtools asks a submission in " +
            folder_name(*sub.folder) + " to get " + verdict_name(sub.folder->expected) + " there";
+}
+
+// Where a time-limit submission's overrun is in wall time alone, which BAPCtools judges over the
+// limit and problemtools, timing CPU alone, does not at Kattis's limit nor that times
+// kattis_safety_margin, why; else empty.
+std::string wall_time_fault(const std::vector<TestCase>& cases, const Submission& sub, const std::vector<CaseRun>& runs,
+                            const Judgement& j, const JudgingFacts& facts) {
+    const auto [there, at] = first_failure(runs, std::chrono::duration<double>(j.kattis_limit));
+    if (there == Verdict::time_limit ||
+        first_failure(runs, std::chrono::duration<double>(kattis_high(j, facts))).first == Verdict::time_limit)
+        return "";
+    const auto by_wall = std::find_if(runs.begin(), runs.end(), [](const CaseRun& run) {
+        return run.judged && run.verdict == Verdict::time_limit && run.past_margin;
+    });
+    if (by_wall == runs.end()) return "";
+    const std::string problemtools_gives =
+        verdict_name(there) + (there == Verdict::accepted ? "" : " on " + cases[at].input_file);
+    return sub.program.source + " goes over the time limit by wall time alone: BAPCtools judges it over the time " +
+           "limit on " + cases[static_cast<std::size_t>(by_wall - runs.begin())].input_file + " (" + by_wall->detail +
+           "), but problemtools, which times CPU alone, judges it " + problemtools_gives + " at the time limit of " +
+           seconds_shown(j.kattis_limit) + " that Kattis sets and at " + seconds_shown(kattis_high(j, facts)) +
+           ": a submission in time_limit_exceeded/ must use CPU time past the limit";
 }
 
 // The fault of one submission's runs, or empty: the first case its folder
@@ -145,7 +167,7 @@ std::string submission_fault(const std::vector<TestCase>& cases, const Submissio
         return source + " goes over the time limit only by a little (at most " +
                seconds_shown(seconds(runs[slowest].time)) + ", on " + cases[slowest].input_file +
                "): a submission in time_limit_exceeded/ must take " + overrun_shown(j, facts) + " on some case";
-    return "";
+    return wall_time_fault(cases, sub, runs, j, facts);
 }
 
 }  // namespace

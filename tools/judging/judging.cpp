@@ -41,6 +41,18 @@ std::chrono::milliseconds bapctools_wall(const JudgingFacts& facts) {
     return std::chrono::floor<std::chrono::seconds>(seconds_to_ms(facts.overrun_margin()) + std::chrono::seconds(1));
 }
 
+// What the end and the output of a run that ended by itself give, with the output validator's word.
+struct Ended {
+    Verdict verdict;
+    std::string message;
+};
+
+Ended ended_verdict(const ProgramRun& run, const TestCase& c, const OutputJudge& output, const std::string& whose) {
+    if (!run.exited_with(0)) return {Verdict::run_time_error, ""};
+    const OutputVerdict judged = output.judge(run.out, c, whose);
+    return {judged.accepted ? Verdict::accepted : Verdict::wrong_answer, judged.message};
+}
+
 CaseRun verdict_on(const ProgramRun& run, const TestCase& c, const JudgingFacts& facts,
                    std::chrono::milliseconds margin, const OutputJudge& output, const std::string& whose) {
     CaseRun result;
@@ -50,34 +62,38 @@ CaseRun verdict_on(const ProgramRun& run, const TestCase& c, const JudgingFacts&
     result.past_margin = run.cpu_used >= margin;
     if (run.end == ProgramRun::End::cpu_time_out || run.end == ProgramRun::End::wall_time_out) {
         result.verdict_ignoring_time = Verdict::time_limit;
+        result.verdict_by_cpu = Verdict::time_limit;
         result.past_margin = true;
         result.on_time = true;
-        result.detail = run.end == ProgramRun::End::wall_time_out ? "stopped at the wall time limit"
-                                                                  : "stopped after " + seconds_shown(run.cpu_used);
+        result.detail = run.end == ProgramRun::End::wall_time_out
+                            ? "stopped at the wall time limit, using " + seconds_shown(run.cpu_used) + " of CPU time"
+                            : "stopped after " + seconds_shown(run.cpu_used);
     } else if (run.wall_unqueued() > wall_limit) {
         // BAPCtools stops a run at its wall time limit and judges it over the
         // time limit; its wall time here, but for the time it queued for a
         // CPU on a busy machine, is held to that.
         result.verdict_ignoring_time = Verdict::time_limit;
+        result.verdict_by_cpu = ended_verdict(run, c, output, whose).verdict;
         result.past_margin = true;
         result.on_time = true;
         result.detail = "it took " + seconds_shown(run.wall_unqueued()) + " of wall time, past BAPCtools' limit of " +
                         seconds_shown(wall_limit) + ", using " + seconds_shown(run.cpu_used) + " of CPU time";
     } else if (run.left_running) {
         // BAPCtools waits for the output to close, so the process left holding it overruns any limit.
-        result.verdict_ignoring_time = Verdict::time_limit;
+        result.verdict_ignoring_time = result.verdict_by_cpu = Verdict::time_limit;
         result.past_margin = true;
         result.detail = "it ended, but left a process running, which a judge waits for";
-    } else if (!run.exited_with(0)) {
-        result.verdict_ignoring_time = Verdict::run_time_error;
-        result.detail = run.how_it_ended();
-        const std::string err = trimmed(run.err);
-        if (!err.empty()) result.detail += ": " + shown(err);
     } else {
-        const OutputVerdict judged = output.judge(run.out, c, whose);
-        result.verdict_ignoring_time = judged.accepted ? Verdict::accepted : Verdict::wrong_answer;
-        result.detail = shown(trimmed(run.out));
-        if (!judged.message.empty()) result.detail += " (the output validator: " + judged.message + ")";
+        const Ended ended = ended_verdict(run, c, output, whose);
+        result.verdict_ignoring_time = result.verdict_by_cpu = ended.verdict;
+        if (ended.verdict == Verdict::run_time_error) {
+            result.detail = run.how_it_ended();
+            const std::string err = trimmed(run.err);
+            if (!err.empty()) result.detail += ": " + shown(err);
+        } else {
+            result.detail = shown(trimmed(run.out));
+            if (!ended.message.empty()) result.detail += " (the output validator: " + ended.message + ")";
+        }
     }
     result.verdict = result.verdict_ignoring_time;
     if (result.verdict_ignoring_time != Verdict::time_limit && run.cpu_used > seconds_to_ms(facts.time_limit)) {
@@ -149,10 +165,13 @@ ProblemPrograms build_programs(const ProblemFolder& problem, const ScratchFolder
     };
     const auto compiled = [&](const std::string& source) {
         const fs::path path(source);
-        const std::string binary = (fs::path("programs") / path.parent_path() / path.stem()).generic_string();
+        // In a folder for its extension, as model.c and model.cpp may lie side by side.
+        const std::string binary =
+            (fs::path("programs") / path.extension().string().substr(1) / path.parent_path() / path.stem())
+                .generic_string();
         copied(source);
         scratch.make_folder(fs::path(binary).parent_path().string());
-        builds.push_back({source, binary, problem.root + "/" + source});
+        builds.push_back({source, binary, problem.root + "/" + source, language_of(source)});
         const std::string full = (fs::path(scratch.path()) / binary).string();
         return Program{path.stem().string(), source, full, {full}};
     };
@@ -178,7 +197,7 @@ ProblemPrograms build_programs(const ProblemFolder& problem, const ScratchFolder
         for (const std::string& source : files) {
             const fs::path path(source);
             Program program;
-            if (language_of(source) == Language::cpp) {
+            if (language_of(source) != Language::python) {
                 program = compiled(source);
             } else {
                 program = script(source);
@@ -240,7 +259,8 @@ struct SubmissionRuns {
                     if (!j.rejections[i].empty()) continue;
                     // Over by wall time alone, it may have been held up: once more, as below.
                     confirm_alone(s, i, stop, [](const CaseRun& done) { return done.on_time; });
-                    if (j.runs[s][i].past_margin) break;
+                    // problemtools, timing CPU alone, may yet judge it over the limit on a later case.
+                    if (j.runs[s][i].past_margin && j.runs[s][i].verdict_by_cpu == Verdict::time_limit) break;
                 }
     }
 

@@ -56,6 +56,10 @@ struct CaseRun {
     // What its end and its output give, whatever its CPU time: the verdict
     // at any time limit it keeps within.
     Verdict verdict_ignoring_time = Verdict::accepted;
+    // The same as problemtools takes it, timing CPU alone with no wall limit: where a run that
+    // ended is over by wall time alone, what its end and output give. One that the tools stopped
+    // at their wall limit stays over it: problemtools would still be waiting for it.
+    Verdict verdict_by_cpu = Verdict::accepted;
     bool on_time = false;  // whether it is over the time limit for its CPU or wall time (not for a process it left)
     bool alone = false;    // whether it ran with no other run of the tool's beside it
 };

@@ -12,14 +12,19 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr std::array<const char*, 5> kCppExtensions{".cpp", ".cc", ".cxx", ".c++", ".C"};
-constexpr const char* kLanguages = "C++ (.cpp, .cc, .cxx, .c++, .C) and Python 3 (.py, .py3)";
+constexpr const char* kLanguages = "C (.c), C++ (.cpp, .cc, .cxx, .c++, .C) and Python 3 (.py, .py3)";
 
 bool is_python(const fs::path& path) {
     return path.extension() == ".py" || path.extension() == ".py3";
 }
 
+// Case matters: .C is C++, as both judges take it.
+bool is_c(const fs::path& path) {
+    return path.extension() == ".c";
+}
+
 bool known(const fs::path& path) {
-    return is_python(path) ||
+    return is_python(path) || is_c(path) ||
            std::find(kCppExtensions.begin(), kCppExtensions.end(), path.extension().string()) != kCppExtensions.end();
 }
 
@@ -30,7 +35,8 @@ bool in_a_judged_language(const std::string& path) {
 }
 
 Language language_of(const std::string& path) {
-    return is_python(path) ? Language::python : Language::cpp;
+    if (is_python(path)) return Language::python;
+    return is_c(path) ? Language::c : Language::cpp;
 }
 
 std::vector<std::string> submission_files(const ProblemFolder& problem, const std::string& under) {

@@ -1,5 +1,5 @@
 // The languages in which the tools judge submissions, as both judges run
-// them: C++ and Python 3.
+// them: C, C++ and Python 3.
 #pragma once
 
 #include <string>
@@ -7,10 +7,10 @@
 
 #include "input/problem_folder.h"
 
-enum class Language { cpp, python };
+enum class Language { c, cpp, python };
 
 // The language of a submission's file, by its extension; cpp for anything
-// that is not Python (submission_files has refused the rest).
+// that is neither C nor Python (submission_files has refused the rest).
 Language language_of(const std::string& path);
 // Whether the file at `path` is a source in one of those languages, by its extension.
 bool in_a_judged_language(const std::string& path);

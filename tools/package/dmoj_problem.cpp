@@ -3,6 +3,7 @@
 #include <cstddef>
 
 #include "judging/compile.h"
+#include "judging/languages.h"
 #include "judging/verdict.h"
 #include "package/yaml_text.h"
 
@@ -62,23 +63,31 @@ std::string self_tests(const ProblemFacts& facts, std::size_t cases, const DmojS
 }  // namespace
 
 DmojSubmissions dmoj_submissions(const ProblemPrograms& programs, const ScratchFolder& scratch) {
-    std::vector<std::string> cpp;
+    std::vector<std::string> compiled;
     for (const Submission& s : programs.submissions)
-        if (!s.program.binary.empty()) cpp.push_back(s.program.source);
-    const std::vector<std::string> standards = strict_standards(cpp, scratch);
+        if (language_of(s.program.source) != Language::python) compiled.push_back(s.program.source);
+    const std::vector<std::string> standards = strict_standards(compiled, scratch);
     DmojSubmissions submissions;
-    std::size_t next = 0;  // the next of `cpp`, in the order of programs.submissions
+    std::size_t next = 0;  // the next of `compiled`, in the order of programs.submissions
     for (const Submission& s : programs.submissions) {
-        std::string language = "PY3";
-        if (!s.program.binary.empty()) {
+        const Language language = language_of(s.program.source);
+        std::string code = "PY3";
+        if (language == Language::c) {
+            // DMOJ's C is -std=c99; its C11 is nearer the judges' gnu11 and gnu17.
+            code = "C11";
+            if (standards[next++].empty())
+                submissions.warnings.push_back(s.program.source +
+                                               " compiles only as GNU C, and DMOJ compiles C as -std=c99 or c11: its "
+                                               "self-test in dmoj/ (as C11) fails");
+        } else if (language == Language::cpp) {
             const std::string& standard = standards[next++];
-            language = standard.empty() ? "CPP23" : "CPP" + standard.substr(std::string("c++").size());
+            code = standard.empty() ? "CPP23" : "CPP" + standard.substr(std::string("c++").size());
             if (standard.empty())
                 submissions.warnings.push_back(s.program.source +
                                                " compiles only as GNU C++, and DMOJ compiles C++ as -std=c++17, "
                                                "c++20 or c++23: its self-test in dmoj/ (as CPP23) fails");
         }
-        submissions.each.push_back({s.program.source, s.folder->expected, language});
+        submissions.each.push_back({s.program.source, s.folder->expected, code});
     }
     return submissions;
 }

@@ -21,7 +21,7 @@ struct DmojCase {
 };
 
 // DMOJ compiles C++ as -std=c++17 and the like: the oldest of CPP17, CPP20 and CPP23 that compiles
-// the submission, else CPP23 with a warning.
+// the submission, else CPP23 with a warning; C as C11, with a warning where -std=c11 does not take it.
 struct DmojSubmission {
     std::string source;
     Verdict expected;
