@@ -94,11 +94,14 @@ std::string legacy_case_file(int k, const std::string& extension) {
 
 std::vector<OutputFile> package_files(const ProblemFolder& problem, const ProblemFacts& facts,
                                       const std::vector<TestCase>& samples, const std::vector<DataCase>& cases,
-                                      const std::vector<TestCase>& hand_made, const std::string& pdf,
+                                      const std::vector<TestCase>& hand_made, const std::vector<Statement>& statements,
                                       const DmojSubmissions& dmoj_submissions) {
+    std::vector<StatementLanguage> languages;
+    for (const Statement& statement : statements) languages.push_back(statement.language);
+    const std::string& pdf = statements.front().pdf;
     const std::vector<ZipMember> data = secret_data(cases);
     const std::vector<ZipMember> legacy = legacy_package(problem, data, pdf);
-    const std::vector<ZipMember> package_2025_09_files = package_2025_09(problem, facts, data);
+    const std::vector<ZipMember> package_2025_09_files = package_2025_09(problem, facts, languages, data);
     const std::string name = kShortName;
     const std::string legacy_dir = std::string(kLegacy) + "/";
     const std::string dir_2025_09 = std::string(kFormat2025_09) + "/";
@@ -111,12 +114,12 @@ std::vector<OutputFile> package_files(const ProblemFolder& problem, const Proble
     out.push_back({dir_2025_09 + name + ".zip", zip_archive(package_2025_09_files)});
     const NamedCases secret = secret_by_name(cases, hand_made);
     const std::vector<ZipMember> dmoj =
-        dmoj_problem(name, problem, facts, dmoj_cases(samples, secret), dmoj_submissions);
+        dmoj_problem(name, problem, facts, languages, dmoj_cases(samples, secret), dmoj_submissions);
     const std::string dmoj_dir = std::string(kDmoj) + "/";
     add_folder(out, dmoj_dir + name, dmoj);
     out.push_back({dmoj_dir + name + ".zip", zip_archive(prefixed(name, dmoj))});
     if (!pdf.empty()) {
-        const std::vector<ZipMember> task = cms_task(name, facts, samples, unnamed(secret), pdf);
+        const std::vector<ZipMember> task = cms_task(name, facts, samples, unnamed(secret), statements);
         const std::string cms_dir = std::string(kCms) + "/";
         add_folder(out, cms_dir + name, task);
         out.push_back({cms_dir + name + ".zip", zip_archive(prefixed(name, task))});
@@ -137,4 +140,18 @@ std::string package_summary(bool with_cms) {
                           kFormat2025_09 + "/" + folder + ", " + kDmoj + "/" + folder + " (DMOJ)";
     if (with_cms) summary += std::string(", and the CMS task ") + kCms + "/" + folder;
     return summary;
+}
+
+std::string languages_summary(const std::vector<Statement>& statements) {
+    std::string codes;
+    for (const Statement& statement : statements)
+        codes += (codes.empty()                                                ? ""
+                  : statement.language.code == statements.back().language.code ? " and "
+                                                                               : ", ") +
+                 statement.language.code;
+    std::string summary = "the statement is in " + codes + ": the 2025-09 problem.yaml names the problem in each, " +
+                          "as Kattis reads each \\problemname from the legacy package";
+    if (statements.front().pdf.empty()) return summary;
+    return summary + "; DOMjudge shows teams one PDF, so " + kLegacy + "/" + kShortName +
+           " has the English one alone, and the CMS task has each language's";
 }
