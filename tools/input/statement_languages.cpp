@@ -25,8 +25,8 @@ constexpr std::array<KnownLanguage, 8> kKnown{{{"da", "danish"},
                                                {"nl", "dutch"}}};
 
 const KnownLanguage* known(const std::string& code) {
-    const auto it = std::find_if(kKnown.begin(), kKnown.end(),
-                                 [&](const KnownLanguage& language) { return code == language.code; });
+    const auto* const it = std::find_if(kKnown.begin(), kKnown.end(),
+                                        [&](const KnownLanguage& language) { return code == language.code; });
     return it == kKnown.end() ? nullptr : &*it;
 }
 
@@ -51,7 +51,7 @@ std::optional<std::string> language_of(const std::string& root, const std::strin
     if (name.size() <= prefix.size() + suffix.size() || name.rfind(prefix, 0) != 0 ||
         name.compare(name.size() - suffix.size(), suffix.size(), suffix) != 0)
         return std::nullopt;
-    const std::string code = name.substr(prefix.size(), name.size() - prefix.size() - suffix.size());
+    std::string code = name.substr(prefix.size(), name.size() - prefix.size() - suffix.size());
     // problemtools' pattern: ISO 639 in lowercase, with a region in uppercase (pt-BR) or not.
     static const std::regex language_code("[a-z]{2,3}|[a-z]{2}-[A-Z]{2}");
     if (!std::regex_match(code, language_code))
@@ -83,8 +83,9 @@ std::vector<StatementLanguage> statement_languages(const ProblemFolder& problem,
         const std::optional<std::string> name = problem_name_in(file.bytes);
         const std::string named = problem.root + "/" + file.path;
         if (!name)
-            throw ToolFault(named + ": has no \\problemname{...}, which names the problem in its language for "
-                                    "problemtools and the 2025-09 problem.yaml");
+            throw ToolFault(named +
+                            ": has no \\problemname{...}, which names the problem in its language for "
+                            "problemtools and the 2025-09 problem.yaml");
         // problemtools trims the name, and refuses one that is then empty.
         if (trimmed(*name).empty()) throw ToolFault(named + ": its \\problemname{...} is empty");
         languages.push_back({*code, file.path, trimmed(*name)});

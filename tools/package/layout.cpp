@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstddef>
 #include <filesystem>
 #include <utility>
 
@@ -97,6 +98,7 @@ std::vector<OutputFile> package_files(const ProblemFolder& problem, const Proble
                                       const std::vector<TestCase>& hand_made, const std::vector<Statement>& statements,
                                       const DmojSubmissions& dmoj_submissions) {
     std::vector<StatementLanguage> languages;
+    languages.reserve(statements.size());
     for (const Statement& statement : statements) languages.push_back(statement.language);
     const std::string& pdf = statements.front().pdf;
     const std::vector<ZipMember> data = secret_data(cases);
@@ -144,11 +146,10 @@ std::string package_summary(bool with_cms) {
 
 std::string languages_summary(const std::vector<Statement>& statements) {
     std::string codes;
-    for (const Statement& statement : statements)
-        codes += (codes.empty()                                                ? ""
-                  : statement.language.code == statements.back().language.code ? " and "
-                                                                               : ", ") +
-                 statement.language.code;
+    for (std::size_t i = 0; i < statements.size(); ++i) {
+        if (i > 0) codes += i + 1 == statements.size() ? " and " : ", ";
+        codes += statements[i].language.code;
+    }
     std::string summary = "the statement is in " + codes + ": the 2025-09 problem.yaml names the problem in each, " +
                           "as Kattis reads each \\problemname from the legacy package";
     if (statements.front().pdf.empty()) return summary;
