@@ -17,6 +17,7 @@
 #include "input/data_set.h"
 #include "input/problem_facts.h"
 #include "input/problem_folder.h"
+#include "input/statement_languages.h"
 #include "judging/invalid_inputs.h"
 #include "judging/judgement_faults.h"
 #include "judging/judging.h"
@@ -157,6 +158,7 @@ int make_problem(const std::string& problem_dir, const std::string& data_dir, co
     for (const std::string& message : problem.left_out) say("warning: " + message);
     for (const std::string& warning : case_file_warnings(problem)) say("warning: " + warning);
     const ProblemFacts facts = read_facts(problem);
+    const std::vector<StatementLanguage> languages = statement_languages(problem, facts.name);
     if (facts.license.empty() || facts.license == "unknown")
         say("warning: problem.yaml gives no licence, so it is \"unknown\", which problemtools warns of");
     if (!facts.keywords.empty())
@@ -188,17 +190,18 @@ int make_problem(const std::string& problem_dir, const std::string& data_dir, co
     }
     for (const std::string& warning : kattis_warnings(programs, judgement, limits)) say("warning: " + warning);
 
-    const StatementPdf statement = render_statement(problem, facts, samples, scratch);
-    if (!statement.warning.empty()) say("warning: " + statement.warning);
+    const Statements statements = render_statements(problem, facts, samples, scratch, languages);
+    for (const std::string& warning : statements.warnings) say("warning: " + warning);
     const std::string left_out = token_judges_left_out(facts);
     const DmojSubmissions dmoj = left_out.empty() ? dmoj_submissions(programs, scratch) : DmojSubmissions{};
     for (const std::string& warning : dmoj.warnings) say("warning: " + warning);
-    for (const OutputFile& file : package_files(problem, facts, samples, data.cases, hand_made, statement.pdf, dmoj))
+    for (const OutputFile& file : package_files(problem, facts, samples, data.cases, hand_made, statements.each, dmoj))
         place.add_file(file.path, file.bytes);
     const std::string warning = place.commit();
     if (!left_out.empty()) say("warning: " + left_out);
-    say("wrote " + package_summary(!statement.pdf.empty() && left_out.empty(), left_out.empty()) + " into " +
-        place.target() + ", from " + data.set_name + beside(hand_made.size()));
+    if (languages.size() > 1) say(languages_summary(statements.each));
+    say("wrote " + package_summary(!statements.each.front().pdf.empty() && left_out.empty(), left_out.empty()) +
+        " into " + place.target() + ", from " + data.set_name + beside(hand_made.size()));
     if (!replaced.empty() && replaced != data.set_name)
         say("warning: " + place.target() + " held the packages of " + replaced + ", which those of " + data.set_name +
             " now replace");

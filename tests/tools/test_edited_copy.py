@@ -441,6 +441,39 @@ def expect_no_escapee(build: Build, out: Path) -> None:
     assert "escapes" not in processes.splitlines(), "a process that the submission started outlived make_problem"
 
 
+# Dutch, which BAPCtools typesets with TeX Live's babel-dutch (texlive-lang-european).
+DUTCH = "problem_statement/problem.nl.tex"
+
+
+def dutch_statement(copy: Path, build: Build) -> None:
+    write(copy, DUTCH, "\\problemname{Tussen de groepen}\n\nTwee groepen gehele getallen.\n\n\\section*{Invoer}\n")
+
+
+def expect_dutch(build: Build, out: Path) -> None:
+    """Each package that names languages names it in Dutch too, as its judge reads it, and CMS,
+    which takes a PDF per language, has the Dutch one; DOMjudge's has the English PDF alone."""
+    yaml = pytest.importorskip("yaml", reason="PyYAML is missing (Debian: apt-get install python3-yaml)")
+    names = {"en": "Between the Groups", "nl": "Tussen de groepen"}
+    assert yaml.safe_load((out / "2025-09/between/problem.yaml").read_text())["name"] == names
+    assert (out / "2025-09/between/statement/problem.nl.tex").is_file()
+    legacy = out / "legacy/between"
+    assert yaml.safe_load((legacy / "problem.yaml").read_text())["name"] == names["en"]
+    # problemtools' own reading of a legacy statement's name.
+    problemtools_name = re.search(r"\\problemname{(.*)}", (legacy / DUTCH).read_text(), re.MULTILINE)
+    assert problemtools_name and problemtools_name.group(1).strip() == names["nl"]
+    assert sorted(path.name for path in (legacy / "problem_statement").glob("*.pdf")) == ["problem.pdf"]
+    cms = out / "cms/between/statement"
+    assert sorted(path.name for path in cms.iterdir()) == ["dutch.pdf", "english.pdf"]
+    assert (cms / "english.pdf").read_bytes() == (legacy / "problem_statement/problem.pdf").read_bytes()
+    assert (cms / "dutch.pdf").read_bytes() != (cms / "english.pdf").read_bytes()
+    if build.pdftotext:
+        text = build.run(build.pdftotext, cms / "dutch.pdf", "-").out
+        assert "Tussen de groepen" in text and "Invoer" in text, text
+    init = (out / "dmoj/between/init.yml").read_text()
+    assert f"add the translation nl, {names['nl']}, from {DUTCH}.\n" in init, init
+    expect_dmoj_init(build, out)
+
+
 @dataclass(frozen=True)
 class Edit:
     change: Callable[[Path, Build], None]
@@ -687,6 +720,21 @@ EDITS = {
         lambda copy, build: write(copy, "problem_statement/facts.tex", "% the setter's own\n"),
         2, ("{copy}/problem_statement/facts.tex: make_problem's statement page names a file of its own so",),
         report_too=False, needs_pdf=True),
+    # A statement in a second language: typeset beside the English one, and named in each package.
+    "second_language": Edit(dutch_statement, 0, (
+        "make_problem: the statement is in en and nl: the 2025-09 problem.yaml names the problem in each",
+        "DOMjudge shows teams one PDF, so legacy/between has the English one alone, and the CMS task has each"),
+        then=expect_dutch, needs_pdf=True, pdf_passes=2),
+    "second_language_unnamed": Edit(lambda copy, build: write(copy, DUTCH, "Twee groepen.\n"), 2, (
+        "make_problem: {copy}/problem_statement/problem.nl.tex: has no \\problemname{{...}}",), report_too=False),
+    "language_bapctools_cannot_typeset": Edit(
+        lambda copy, build: write(copy, "problem_statement/problem.sv.tex", "\\problemname{Mellan grupperna}\n"), 2,
+        ("{copy}/problem_statement/problem.sv.tex: BAPCtools typesets a statement only in da, de, en, es, fr, id, "
+         "is, nl, and bt all fails on the PDF of problem.sv.tex",), report_too=False),
+    "malformed_language_code": Edit(
+        lambda copy, build: write(copy, "problem_statement/problem.de_DE.tex", "\\problemname{Zwischen}\n"), 2,
+        ('{copy}/problem_statement/problem.de_DE.tex: "de_DE" is no language code as problemtools reads one',),
+        report_too=False),
     "files_without_place": Edit(files_without_place, 0, (
         "make_problem: warning: {copy}/NOTES.md: has no place in a problem package, so it is left out",
         "make_problem: warning: {copy}/notes: has no place",

@@ -11,6 +11,7 @@
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <yaml-cpp/yaml.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -40,6 +41,7 @@
 #include "input/data_set.h"
 #include "input/problem_facts.h"
 #include "input/problem_folder.h"
+#include "input/statement_languages.h"
 #include "input/test_cases.h"
 #include "judging/answer_compare.h"
 #include "judging/compile.h"
@@ -49,6 +51,7 @@
 #include "judging/judging.h"
 #include "judging/process.h"
 #include "judging/scratch_folder.h"
+#include "package/layout.h"
 #include "package/output_date.h"
 #include "package/package_2025_09.h"
 
@@ -1197,16 +1200,112 @@ TEST(PackageJudgingFacts, OfThe2025_09PackageAreTheProblems) {
                        {{"output", "16"}}};
     const ProblemFolder problem{"p", {{"problem.yaml", ""}, {".timelimit", "2.5\n"}}, {}};
     ProblemFolder package{"p", {}, {}};
-    for (const ZipMember& file : package_2025_09(problem, facts, {})) package.files.push_back({file.name, file.bytes});
+    const std::vector<StatementLanguage> english{{"en", kStatementSource, facts.name}};
+    for (const ZipMember& file : package_2025_09(problem, facts, english, {}))
+        package.files.push_back({file.name, file.bytes});
     for (const bool multiplied : {true, false}) {
         const JudgingFacts wanted{2.5, 512, multiplied ? 3 : 2.0, multiplied ? 1.25 : 1.5, multiplied ? 3 : 5.0};
         EXPECT_EQ(as_tuple(judging_facts(facts)), as_tuple(wanted));
         EXPECT_EQ(as_tuple(package_judging_facts(package)), as_tuple(wanted));
         facts.time_multiplier = facts.time_safety_margin = "";
         package.files.clear();
-        for (const ZipMember& file : package_2025_09(problem, facts, {}))
+        for (const ZipMember& file : package_2025_09(problem, facts, english, {}))
             package.files.push_back({file.name, file.bytes});
     }
 }
 
 }  // namespace
+
+// The statements beside problem.en.tex: each taken in its language with its \problemname, after
+// English and by code, or refused by name where the judges would not both take it.
+TEST(StatementLanguages, EachIsTakenWithItsNameOrRefusedByName) {
+    const struct {
+        std::vector<ProblemFile> beside;  // in problem_statement/, beside problem.en.tex
+        const char* taken;                // "code=name," for each language after English
+        const char* fault;                // else what the refusal says, after the file's path
+    } rows[] = {
+        {{{"problem.fr.tex", "\\problemname{Entre}"}, {"problem.de.tex", "\\problemname{ Zwischen }\nText"}},
+         "en=Between,de=Zwischen,fr=Entre,",
+         nullptr},
+        // In a folder of its own it is a file that a statement reads, as BAPCtools globs only beside.
+        {{{"figures/problem.sv.tex", "no name"}}, "en=Between,", nullptr},
+        {{{"problem.de.tex", "Text, and no name"}}, nullptr, ": has no \\problemname{...}"},
+        {{{"problem.de.tex", "\\problemname{Zwischen"}}, nullptr, ": has no \\problemname{...}"},
+        {{{"problem.de.tex", "\\problemname{ \t}"}}, nullptr, ": its \\problemname{...} is empty"},
+        {{{"problem.DE.tex", "\\problemname{Zwischen}"}}, nullptr, ": \"DE\" is no language code as problemtools"},
+        {{{"problem.german.tex", "\\problemname{Zwischen}"}}, nullptr, ": \"german\" is no language code"},
+        {{{"problem.de_DE.tex", "\\problemname{Zwischen}"}}, nullptr, ": \"de_DE\" is no language code"},
+        {{{"problem.de.v2.tex", "\\problemname{Zwischen}"}}, nullptr, ": \"de.v2\" is no language code"},
+        {{{"problem.sv.tex", "\\problemname{Mellan}"}},
+         nullptr,
+         ": BAPCtools typesets a statement only in da, de, en, es, fr, id, is, nl, and bt all fails on the PDF of "
+         "problem.sv.tex"},
+        {{{"problem.pt-BR.tex", "\\problemname{Entre}"}}, nullptr, ": BAPCtools typesets a statement only in "},
+        {{{"problem.tex", "\\problemname{Between}"}}, nullptr, ": problemtools reads it as a second English"},
+    };
+    for (const auto& row : rows) {
+        ProblemFolder problem{"p", {{kStatementSource, "\\problemname{Between}"}}, {}};
+        for (const ProblemFile& file : row.beside)
+            problem.files.push_back({std::string(kStatementFolder) + "/" + file.path, file.bytes});
+        SCOPED_TRACE(problem.files.back().path);
+        try {
+            std::string taken;
+            for (const StatementLanguage& language : statement_languages(problem, "Between")) {
+                taken += language.code + "=" + language.name + ",";
+                EXPECT_EQ(problem.find(language.source) != nullptr, true) << language.source;
+            }
+            EXPECT_EQ(row.taken, taken);
+        } catch (const ToolFault& fault) {
+            ASSERT_NE(row.fault, nullptr) << fault.what();
+            EXPECT_EQ(std::string(fault.what()).rfind("p/" + problem.files.back().path + row.fault, 0), 0U)
+                << fault.what();
+        }
+    }
+}
+
+// One English statement, the packages as ever; a second: the 2025-09 name a map of each language's
+// name, read back, the CMS task a PDF per language as CMS names them, DOMjudge's legacy package
+// the English PDF alone, and DMOJ's init.yml the translation to add on the site.
+TEST(Packages, CarryEachStatementsLanguage) {
+    ProblemFacts facts;
+    facts.name = "Between";
+    facts.uuid = "20772b43-2a1f-4bbe-bd82-b85c25646553";
+    facts.time_limit = "1";
+    facts.memory = "1024";
+    const ProblemFolder problem{"p",
+                                {{".timelimit", "1\n"},
+                                 {"problem.yaml", "name: Between\n"},
+                                 {"problem_statement/problem.de.tex", "\\problemname{Zwischen den Gruppen}"},
+                                 {kStatementSource, "\\problemname{Between}"}},
+                                {}};
+    const Statement english{{"en", kStatementSource, "Between"}, "%PDF-en"};
+    const Statement german{{"de", "problem_statement/problem.de.tex", "Zwischen den Gruppen"}, "%PDF-de"};
+    for (const std::vector<Statement>& statements :
+         {std::vector<Statement>{english}, std::vector<Statement>{english, german}}) {
+        SCOPED_TRACE(statements.size());
+        std::map<std::string, std::string> out;
+        for (const OutputFile& file : package_files(problem, facts, {}, {}, {}, statements, {}))
+            out[file.path] = file.bytes;
+        const auto in = [&](const std::string& path) { return out.count(path) == 1 ? out[path] : "(none)"; };
+        const YAML::Node name = YAML::Load(in("2025-09/between/problem.yaml"))["name"];
+        EXPECT_EQ(in("legacy/between/problem_statement/problem.pdf"), "%PDF-en");
+        EXPECT_EQ(in("legacy/between/problem_statement/problem.de.pdf"), "(none)");
+        if (statements.size() == 1) {
+            EXPECT_EQ(name.as<std::string>(), "Between");
+            EXPECT_EQ(in("cms/between/statement/statement.pdf"), "%PDF-en");
+            EXPECT_EQ(in("dmoj/between/init.yml").find("translation"), std::string::npos);
+            continue;
+        }
+        ASSERT_TRUE(name.IsMap());
+        EXPECT_EQ(name.size(), 2U);
+        EXPECT_EQ(name["en"].as<std::string>(), "Between");
+        EXPECT_EQ(name["de"].as<std::string>(), "Zwischen den Gruppen");
+        EXPECT_EQ(in("cms/between/statement/english.pdf"), "%PDF-en");
+        EXPECT_EQ(in("cms/between/statement/german.pdf"), "%PDF-de");
+        EXPECT_EQ(in("cms/between/statement/statement.pdf"), "(none)");
+        EXPECT_NE(in("dmoj/between/init.yml")
+                      .find("add the translation de, Zwischen den Gruppen, from problem_statement/problem.de.tex.\n"),
+                  std::string::npos);
+        EXPECT_EQ(in("legacy/between/problem_statement/problem.de.tex"), "\\problemname{Zwischen den Gruppen}");
+    }
+}

@@ -8,11 +8,13 @@
 #include <cstddef>
 #include <cstdlib>
 #include <map>
+#include <optional>
 #include <regex>
 #include <sstream>
 
 #include "common/faults.h"
 #include "common/text.h"
+#include "input/statement_languages.h"
 #include "input/yaml_scalar.h"
 
 namespace {
@@ -316,12 +318,9 @@ LegacyYaml read_legacy(const YamlReader& reader, const std::vector<Entry>& top) 
 std::string statement_name(const ProblemFolder& problem) {
     const ProblemFile* statement = problem.find(kStatementSource);
     if (statement == nullptr) throw ToolFault(problem.root + ": has no " + kStatementSource);
-    const std::string macro = "\\problemname{";
-    const std::size_t at = statement->bytes.find(macro);
-    const std::size_t end = at == std::string::npos ? at : statement->bytes.find('}', at);
-    if (end == std::string::npos)
-        throw ToolFault(problem.root + "/" + kStatementSource + ": has no \\problemname{...}");
-    return statement->bytes.substr(at + macro.size(), end - at - macro.size());
+    const std::optional<std::string> name = problem_name_in(statement->bytes);
+    if (!name) throw ToolFault(problem.root + "/" + kStatementSource + ": has no \\problemname{...}");
+    return *name;
 }
 
 // The time limit in .timelimit, where DOMjudge reads it.

@@ -31,13 +31,16 @@ std::string task_yaml(const std::string& name, const ProblemFacts& facts, std::s
 
 std::vector<ZipMember> cms_task(const std::string& name, const ProblemFacts& facts,
                                 const std::vector<TestCase>& samples, const std::vector<TestCase>& secret,
-                                const std::string& pdf) {
+                                const std::vector<Statement>& statements) {
     std::vector<std::pair<std::string, std::string>> tests;
     tests.reserve(samples.size() + secret.size());
     for (const TestCase& c : samples) tests.emplace_back(c.input, c.answer);
     for (const TestCase& c : secret) tests.emplace_back(c.input, c.answer);
-    std::vector<ZipMember> files{{"task.yaml", task_yaml(name, facts, tests.size(), samples.size())},
-                                 {"statement/statement.pdf", pdf}};
+    std::vector<ZipMember> files{{"task.yaml", task_yaml(name, facts, tests.size(), samples.size())}};
+    for (const Statement& statement : statements) {
+        const std::string file = statements.size() == 1 ? "statement" : cms_statement_name(statement.language.code);
+        files.push_back({"statement/" + file + ".pdf", statement.pdf});
+    }
     // gen/GEN lists the cases for CMS 1.3 to 1.5, which count them from it.
     std::string gen = "# ST: 100\n";
     for (std::size_t i = 0; i < tests.size(); ++i) {

@@ -93,7 +93,8 @@ DmojSubmissions dmoj_submissions(const ProblemPrograms& programs, const ScratchF
 }
 
 std::vector<ZipMember> dmoj_problem(const std::string& name, const ProblemFolder& problem, const ProblemFacts& facts,
-                                    const std::vector<DmojCase>& cases, const DmojSubmissions& submissions) {
+                                    const std::vector<StatementLanguage>& languages, const std::vector<DmojCase>& cases,
+                                    const DmojSubmissions& submissions) {
     const std::string archive_name = name + ".zip";
     std::vector<ZipMember> archive;
     archive.reserve(2 * cases.size());
@@ -103,6 +104,9 @@ std::vector<ZipMember> dmoj_problem(const std::string& name, const ProblemFolder
     }
     std::string init = "# Made by make_problem. DMOJ takes the limits from the site's problem settings: set " +
                        facts.time_limit + " s and " + facts.memory + " MiB there.\n";
+    for (std::size_t i = 1; i < languages.size(); ++i)
+        init += "# The site keeps the name and the description too: add the translation " + languages[i].code + ", " +
+                yaml_value(languages[i].name) + ", from " + languages[i].source + ".\n";
     init += test_cases(archive_name, cases);
     init += self_tests(facts, cases.size(), submissions);
 

@@ -7,6 +7,7 @@
 
 #include "input/problem_facts.h"
 #include "input/problem_folder.h"
+#include "input/statement_languages.h"
 #include "judging/judging.h"
 #include "judging/scratch_folder.h"
 #include "judging/verdict.h"
@@ -34,6 +35,8 @@ struct DmojSubmissions {
 DmojSubmissions dmoj_submissions(const ProblemPrograms& programs, const ScratchFolder& scratch);
 
 // One batch, so any case failed fails the problem; each self-test asks for its folder's verdict,
-// and carries the limits, which DMOJ keeps in the site's settings.
+// and carries the limits, which DMOJ keeps in the site's settings, as it keeps the name and the
+// description: init.yml's opening comment names the translation of each language but English.
 std::vector<ZipMember> dmoj_problem(const std::string& name, const ProblemFolder& problem, const ProblemFacts& facts,
-                                    const std::vector<DmojCase>& cases, const DmojSubmissions& submissions);
+                                    const std::vector<StatementLanguage>& languages, const std::vector<DmojCase>& cases,
+                                    const DmojSubmissions& submissions);

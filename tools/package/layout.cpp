@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstddef>
 #include <filesystem>
 #include <utility>
 
@@ -96,11 +97,15 @@ std::string legacy_case_file(int k, const std::string& extension) {
 
 std::vector<OutputFile> package_files(const ProblemFolder& problem, const ProblemFacts& facts,
                                       const std::vector<TestCase>& samples, const std::vector<DataCase>& cases,
-                                      const std::vector<TestCase>& hand_made, const std::string& pdf,
+                                      const std::vector<TestCase>& hand_made, const std::vector<Statement>& statements,
                                       const DmojSubmissions& dmoj_submissions) {
+    std::vector<StatementLanguage> languages;
+    languages.reserve(statements.size());
+    for (const Statement& statement : statements) languages.push_back(statement.language);
+    const std::string& pdf = statements.front().pdf;
     const std::vector<ZipMember> data = secret_data(cases);
     const std::vector<ZipMember> legacy = legacy_package(problem, data, pdf);
-    const std::vector<ZipMember> package_2025_09_files = package_2025_09(problem, facts, data);
+    const std::vector<ZipMember> package_2025_09_files = package_2025_09(problem, facts, languages, data);
     const std::string name = kShortName;
     const std::string legacy_dir = std::string(kLegacy) + "/";
     const std::string dir_2025_09 = std::string(kFormat2025_09) + "/";
@@ -114,12 +119,12 @@ std::vector<OutputFile> package_files(const ProblemFolder& problem, const Proble
     if (!token_judges_left_out(facts).empty()) return out;
     const NamedCases secret = secret_by_name(problem, cases, hand_made);
     const std::vector<ZipMember> dmoj =
-        dmoj_problem(name, problem, facts, dmoj_cases(samples, secret), dmoj_submissions);
+        dmoj_problem(name, problem, facts, languages, dmoj_cases(samples, secret), dmoj_submissions);
     const std::string dmoj_dir = std::string(kDmoj) + "/";
     add_folder(out, dmoj_dir + name, dmoj);
     out.push_back({dmoj_dir + name + ".zip", zip_archive(prefixed(name, dmoj))});
     if (!pdf.empty()) {
-        const std::vector<ZipMember> task = cms_task(name, facts, samples, unnamed(secret), pdf);
+        const std::vector<ZipMember> task = cms_task(name, facts, samples, unnamed(secret), statements);
         const std::string cms_dir = std::string(kCms) + "/";
         add_folder(out, cms_dir + name, task);
         out.push_back({cms_dir + name + ".zip", zip_archive(prefixed(name, task))});
@@ -153,4 +158,17 @@ std::string package_summary(bool with_cms, bool with_dmoj) {
     if (with_dmoj) summary += std::string(", ") + kDmoj + "/" + folder + " (DMOJ)";
     if (with_cms) summary += std::string(", and the CMS task ") + kCms + "/" + folder;
     return summary;
+}
+
+std::string languages_summary(const std::vector<Statement>& statements) {
+    std::string codes;
+    for (std::size_t i = 0; i < statements.size(); ++i) {
+        if (i > 0) codes += i + 1 == statements.size() ? " and " : ", ";
+        codes += statements[i].language.code;
+    }
+    std::string summary = "the statement is in " + codes + ": the 2025-09 problem.yaml names the problem in each, " +
+                          "as Kattis reads each \\problemname from the legacy package";
+    if (statements.front().pdf.empty()) return summary;
+    return summary + "; DOMjudge shows teams one PDF, so " + kLegacy + "/" + kShortName +
+           " has the English one alone, and the CMS task has each language's";
 }

@@ -10,17 +10,19 @@
 #include "input/problem_folder.h"
 #include "input/test_cases.h"
 #include "package/dmoj_problem.h"
+#include "package/statement_pdf.h"
 
 struct OutputFile {
     std::string path;  // relative to OUT_DIR, with "/" between folders
     std::string bytes;
 };
 
-// Every file of the output, in a fixed order, the same bytes for the same inputs. Without a PDF
-// no package has one, and there is no CMS task.
+// Every file of the output, in a fixed order, the same bytes for the same inputs. `statements`
+// holds English first; DOMjudge shows one PDF, so the legacy package has the English one alone.
+// Without PDFs no package has one, and there is no CMS task.
 std::vector<OutputFile> package_files(const ProblemFolder& problem, const ProblemFacts& facts,
                                       const std::vector<TestCase>& samples, const std::vector<DataCase>& cases,
-                                      const std::vector<TestCase>& hand_made, const std::string& pdf,
+                                      const std::vector<TestCase>& hand_made, const std::vector<Statement>& statements,
                                       const DmojSubmissions& dmoj_submissions);
 
 // Case k's name in the packages' data/secret/: its number with two digits, 01 .. 16.
@@ -40,3 +42,5 @@ std::string token_judges_left_out(const ProblemFacts& facts);
 
 // What the output holds, for the line make_problem prints when it is done.
 std::string package_summary(bool with_cms, bool with_dmoj);
+// Where each language's statement goes, for a line of make_problem's when there are several.
+std::string languages_summary(const std::vector<Statement>& statements);

@@ -28,10 +28,16 @@ std::string one_or_list(const std::vector<std::string>& values, const std::strin
     return list;
 }
 
-std::string problem_yaml(const ProblemFacts& facts) {
+std::string problem_yaml(const ProblemFacts& facts, const std::vector<StatementLanguage>& languages) {
     std::string yaml = "# Made by make_problem from the problem's problem.yaml and .timelimit.\n";
     yaml += "problem_format_version: 2025-09\n";
-    yaml += "name: " + yaml_value(facts.name) + "\n";
+    if (languages.size() == 1) {
+        yaml += "name: " + yaml_value(facts.name) + "\n";
+    } else {
+        yaml += "name:\n";
+        for (const StatementLanguage& language : languages)
+            yaml.append("  ").append(language.code).append(": ").append(yaml_value(language.name)) += '\n';
+    }
     yaml += "uuid: " + yaml_value(facts.uuid) + "\n";
     // The keys that the problem leaves out stay out: both formats have the same defaults for them.
     const std::vector<std::string> persons = authors(facts.author);
@@ -62,6 +68,7 @@ std::string problem_yaml(const ProblemFacts& facts) {
 }  // namespace
 
 std::vector<ZipMember> package_2025_09(const ProblemFolder& problem, const ProblemFacts& facts,
+                                       const std::vector<StatementLanguage>& languages,
                                        const std::vector<ZipMember>& data) {
     const std::string old_statement = std::string(kStatementFolder) + "/";
     std::vector<ZipMember> files;
@@ -69,7 +76,7 @@ std::vector<ZipMember> package_2025_09(const ProblemFolder& problem, const Probl
     for (const ProblemFile& file : problem.files) {
         if (file.path == kTimeLimitFile) continue;
         if (file.path == kProblemYaml) {
-            files.push_back({file.path, problem_yaml(facts)});
+            files.push_back({file.path, problem_yaml(facts, languages)});
         } else if (file.path.rfind(std::string(kOutputValidatorsFolder) + "/", 0) == 0) {
             // output_validators/NAME/ holds the one validator, which the format keeps in output_validator/.
             const std::string inside = file.path.substr(std::string(kOutputValidatorsFolder).size() + 1);

@@ -7,8 +7,11 @@
 
 #include "input/problem_facts.h"
 #include "input/problem_folder.h"
+#include "input/statement_languages.h"
 #include "package/zip_archive.h"
 
-// The package's files: the problem's folder so changed, then `data`.
+// The package's files: the problem's folder so changed, then `data`. The name is one string for
+// an English statement alone, else a map of each language's \problemname.
 std::vector<ZipMember> package_2025_09(const ProblemFolder& problem, const ProblemFacts& facts,
+                                       const std::vector<StatementLanguage>& languages,
                                        const std::vector<ZipMember>& data);

@@ -100,7 +100,7 @@ StatementPdf no_pdf(const std::string& why) {
 }
 
 // Writes all of problem_statement/ into `folder` of `scratch`, in its
-// folders, so that its figures and whatever else problem.en.tex reads are
+// folders, so that its figures and whatever else a statement reads are
 // found where it names them.
 void write_statement_files(const ProblemFolder& problem, const ScratchFolder& scratch, const std::string& folder) {
     const std::string statement_folder = std::string(kStatementFolder) + "/";
@@ -143,7 +143,7 @@ struct Pass {
     std::string log;
     std::string broken;
 };
-Pass run_pass(const Command& command, const ScratchFolder& scratch) {
+Pass run_pass(const Command& command, const ScratchFolder& scratch, const std::string& source) {
     const fs::path log = fs::path(command.cwd) / "statement.log";
     std::error_code error;
     fs::remove(log, error);  // a pass that never starts leaves none
@@ -153,15 +153,14 @@ Pass run_pass(const Command& command, const ScratchFolder& scratch) {
     if (!room.empty()) throw ToolFault("cannot render the statement in " + room);
     const std::string& pdflatex = command.argv.front();
     if (run.end == ProgramRun::End::signalled && run.signal == SIGXFSZ)
-        throw ToolFault(std::string(kStatementSource) + " makes " + pdflatex + " write more than " +
-                        std::to_string(kPdfCap) + " bytes into " + file_at_cap(command.cwd) +
-                        ", the most that make_problem lets it write into a file");
+        throw ToolFault(source + " makes " + pdflatex + " write more than " + std::to_string(kPdfCap) + " bytes into " +
+                        file_at_cap(command.cwd) + ", the most that make_problem lets it write into a file");
     if (!fs::exists(log, error)) {
         std::string said = run.out + run.err;
         said = said.substr(0, said.find('\n'));
         return {"", pdflatex + " does not work (" + run.how_it_ended() + (said.empty() ? "" : ": " + said) + ")"};
     }
-    throw ToolFault(std::string(kStatementSource) + " does not render with " + pdflatex + " (" + run.how_it_ended() +
+    throw ToolFault(source + " does not render with " + pdflatex + " (" + run.how_it_ended() +
                     "):" + tex_errors(read_whole_file(AT_FDCWD, log.string(), kPdfCap)));
 }
 
@@ -191,20 +190,22 @@ std::string not_a_pdf(const std::string& pdf, const std::string& path) {
 }  // namespace
 
 StatementPdf render_statement(const ProblemFolder& problem, const ProblemFacts& facts,
-                              const std::vector<TestCase>& samples, const ScratchFolder& scratch) {
+                              const std::vector<TestCase>& samples, const ScratchFolder& scratch,
+                              const StatementLanguage& statement) {
     const char* named = std::getenv("PDFLATEX");
     const std::string program = named != nullptr && *named != '\0' ? named : "pdflatex";
     const std::string pdflatex = find_program(program);
     if (pdflatex.empty()) return no_pdf(program + " is not installed");
 
     // Fixed names only on TeX's command line, so that no path of the user's reaches it there.
-    scratch.make_folder("statement");
-    const fs::path folder = fs::path(scratch.path()) / "statement";
-    const auto write_text = [&scratch](const std::string& name, const std::string& bytes) {
-        scratch.write_file("statement/" + name, bytes, "statement/" + name);
+    const std::string work = "statement-" + statement.code;
+    scratch.make_folder(work);
+    const fs::path folder = fs::path(scratch.path()) / work;
+    const auto write_text = [&scratch, &work](const std::string& name, const std::string& bytes) {
+        scratch.write_file(work + "/" + name, bytes, work + "/" + name);
     };
     write_text("statement.tex", kStatementTemplate);
-    write_statement_files(problem, scratch, "statement");
+    write_statement_files(problem, scratch, work);
     for (std::size_t i = 0; i < samples.size(); ++i) {
         const std::string k = std::to_string(i + 1);
         write_text("sample-" + k + ".in", samples[i].input);
@@ -212,7 +213,9 @@ StatementPdf render_statement(const ProblemFolder& problem, const ProblemFacts& 
     }
     write_text("facts.tex", "\\newcommand{\\problemtimelimit}{" + facts.time_limit + "}\n" +
                                 "\\newcommand{\\problemmemorylimit}{" + facts.memory + "}\n" +
-                                "\\newcommand{\\problemsamplecount}{" + std::to_string(samples.size()) + "}\n");
+                                "\\newcommand{\\problemsamplecount}{" + std::to_string(samples.size()) + "}\n" +
+                                "\\newcommand{\\problemstatementfile}{" +
+                                fs::path(statement.source).filename().string() + "}\n");
 
     // Its whole environment: the same dates on every run, and no TeX cache,
     // format or configuration of the user's read or written.
@@ -229,7 +232,7 @@ StatementPdf render_statement(const ProblemFolder& problem, const ProblemFacts& 
     std::string log;
     std::string aux_before;  // none before the first pass
     for (int pass = 1;; ++pass) {
-        Pass done = run_pass(command, scratch);
+        Pass done = run_pass(command, scratch, statement.source);
         if (!done.broken.empty()) return no_pdf(done.broken);
         log = std::move(done.log);
         std::error_code error;
@@ -244,5 +247,19 @@ StatementPdf render_statement(const ProblemFolder& problem, const ProblemFacts& 
     if (!not_one.empty())
         throw ToolFault(pdflatex + " wrote a statement.pdf that is not a PDF (" + not_one + "), so none is shipped");
     if (warnings.empty()) return {pdf, ""};
-    return {pdf, std::string(kStatementSource) + " renders, but with pdfLaTeX's warnings:" + warnings};
+    return {pdf, statement.source + " renders, but with pdfLaTeX's warnings:" + warnings};
+}
+
+Statements render_statements(const ProblemFolder& problem, const ProblemFacts& facts,
+                             const std::vector<TestCase>& samples, const ScratchFolder& scratch,
+                             const std::vector<StatementLanguage>& languages) {
+    Statements statements;
+    for (const StatementLanguage& language : languages) {
+        // Without a working pdfLaTeX for the first, there is none for the rest: said once.
+        const bool renders = statements.each.empty() || !statements.each.front().pdf.empty();
+        StatementPdf pdf = renders ? render_statement(problem, facts, samples, scratch, language) : StatementPdf{};
+        if (!pdf.warning.empty()) statements.warnings.push_back(pdf.warning);
+        statements.each.push_back({language, std::move(pdf.pdf)});
+    }
+    return statements;
 }

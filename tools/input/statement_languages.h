@@ -1,0 +1,27 @@
+// The problem's statements, one per language: problem_statement/problem.LANG.tex, each naming the
+// problem in its language with \problemname, as problemtools and BAPCtools find and read them.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "input/problem_folder.h"
+
+struct StatementLanguage {
+    std::string code;    // "en", "de"
+    std::string source;  // its path in the problem's folder: "problem_statement/problem.de.tex"
+    std::string name;    // its \problemname
+};
+
+// The argument of the first \problemname{...} in `tex`, up to the first "}", or nullopt.
+std::optional<std::string> problem_name_in(const std::string& tex);
+
+// English first, then the others by code. A ToolFault, naming the file, for a statement whose
+// language the judges do not both take (a code that problemtools does not read as one, or one that
+// BAPCtools cannot typeset), for problem.tex beside problem.en.tex, and for a statement in another
+// language without a \problemname or with an empty one.
+std::vector<StatementLanguage> statement_languages(const ProblemFolder& problem, const std::string& english_name);
+
+// The name CMS's italy_yaml loader gives the statement in `code`'s language: "german" for "de".
+std::string cms_statement_name(const std::string& code);
