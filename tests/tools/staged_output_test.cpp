@@ -38,6 +38,10 @@ rlim_t open_descriptors() {
 // read (no descriptor left), is left with a warning for a later run: it never ends the tool. How
 // many descriptors the removal needs before it reads them is its own affair, so each count is tried.
 TEST(StagedOutput, ThatCannotBeRemovedIsLeftForALaterRun) {
+#ifdef GEN_SANITIZED
+    GTEST_SKIP() << "the sanitizers' runtime cannot tell a vptr with no descriptor left (it opens /proc); the test "
+                    "preset runs it";
+#endif
     if (geteuid() != 0) GTEST_SKIP() << "only root may make a file immutable, which this test needs";
     const fs::path parent = fs::path(testing::TempDir()) / ("staged-output-" + std::to_string(getpid()));
     fs::remove_all(parent);
