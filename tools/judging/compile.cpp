@@ -152,11 +152,11 @@ Toolchain toolchain_of(const CompilerOf& of, std::vector<std::string> link_libra
 
 // Compiles `b` at `standard` into `object` (through ccache, which caches compiles, not links).
 ProgramRun compile_object(const CompileJob& b, const Toolchain& tools, const std::string& standard,
-                          const std::string& object, const ScratchFolder& scratch) {
+                          const std::string& object, const std::string& optimisation, const ScratchFolder& scratch) {
     std::vector<std::string> compile;
     if (!tools.ccache.empty()) compile.push_back(tools.ccache);
     compile.insert(compile.end(), tools.argv.begin(), tools.argv.end());
-    compile.insert(compile.end(), {"-std=" + standard, "-O2", "-c", b.source, "-o", object});
+    compile.insert(compile.end(), {"-std=" + standard, optimisation, "-c", b.source, "-o", object});
     return run_compiler(compile, scratch);
 }
 
@@ -167,10 +167,11 @@ CompileResult compile_one(const CompileJob& b, const Toolchain& tools, const std
     const std::string object = b.binary + ".o";
     const bool through_ccache = !tools.ccache.empty();
     const std::string does_not = b.shown + " does not compile";
-    ProgramRun done = compile_object(b, tools, standard, object, scratch);
+    ProgramRun done = compile_object(b, tools, standard, object, "-O2", scratch);
     if (b.language == Language::c) {
         const CStandard& other = kCStandards[1];
-        const ProgramRun there = compile_object(b, tools, other.name, b.binary + "." + other.name + ".o", scratch);
+        const ProgramRun there =
+            compile_object(b, tools, other.name, b.binary + "." + other.name + ".o", "-O2", scratch);
         if (done.exited_with(0) != there.exited_with(0)) {
             const bool first_takes = done.exited_with(0);
             const CStandard& takes = first_takes ? kCStandards[0] : other;
@@ -229,15 +230,16 @@ std::vector<std::string> strict_standards(const std::vector<std::string>& source
     const auto needed = [&](Language language) {
         return std::find(languages.begin(), languages.end(), language) != languages.end();
     };
-    const std::vector<std::string> cxx = needed(Language::cpp) ? compiler(kCxx) : std::vector<std::string>{};
-    const std::vector<std::string> cc = needed(Language::c) ? compiler(kCc) : std::vector<std::string>{};
+    const Toolchain cxx = needed(Language::cpp) ? toolchain_of(kCxx, {}) : Toolchain{};
+    const Toolchain cc = needed(Language::c) ? toolchain_of(kCc, {}) : Toolchain{};
     std::vector<std::string> oldest(sources.size());
     parallel_for(sources.size(), [&](std::size_t i) {
         const bool is_c = languages[i] == Language::c;
         for (const char* standard : is_c ? strict_c : strict_cpp) {
-            std::vector<std::string> argv = is_c ? cc : cxx;
-            argv.insert(argv.end(), {std::string("-std=") + standard, "-fsyntax-only", sources[i]});
-            if (run_compiler(argv, scratch).exited_with(0)) {
+            // An object file, not -fsyntax-only, so that ccache keeps the answer for the next run.
+            const CompileJob job{sources[i], sources[i] + ".strict", sources[i], languages[i]};
+            if (compile_object(job, is_c ? cc : cxx, standard, job.binary + "-" + standard + ".o", "-O0", scratch)
+                    .exited_with(0)) {
                 oldest[i] = standard;
                 return;
             }
