@@ -49,6 +49,10 @@ void say(const std::string& line) {
     std::fprintf(stderr, "make_problem: %s\n", line.c_str());
 }
 
+void say_warning_of(const std::string& reason) {
+    if (!reason.empty()) say("warning: " + reason);
+}
+
 // What make_problem writes itself has no place in the problem's folder: the
 // PDF and the 2025-09 statement folder are made from problem_statement/.
 void refuse_generated_parts(const ProblemFolder& problem) {
@@ -200,8 +204,7 @@ int make_problem(const std::string& problem_dir, const std::string& data_dir, co
     for (const OutputFile& file : package_files(problem, facts, samples, data.cases, hand_made, statements.each, dmoj))
         place.add_file(file.path, file.bytes);
     const std::string warning = place.commit();
-    if (!left_out.empty()) say("warning: " + left_out);
-    if (!fps_out.empty()) say("warning: " + fps_out);
+    for (const std::string* reason : {&left_out, &fps_out}) say_warning_of(*reason);
     if (languages.size() > 1) say(languages_summary(statements.each));
     say("wrote " +
         package_summary(!statements.each.front().pdf.empty() && left_out.empty(), left_out.empty(), fps_out.empty()) +

@@ -24,8 +24,10 @@ std::string html_escaped(char c) {
             return "&quot;";
         case '\'':
             return "&#39;";
-        default:
-            return std::string(1, c);
+        default: {
+            std::string text(1, c);  // {1, c} would be the two characters 1 and c
+            return text;
+        }
     }
 }
 
@@ -103,61 +105,72 @@ public:
             if (c == '\\' && i + 1 < to) {
                 i = command(i, to, math, depth, html);
             } else if (c == '$' && !math) {
-                std::size_t close = tex_.find('$', i + 1);
-                while (close != std::string::npos && close < to && tex_[close - 1] == '\\')
-                    close = tex_.find('$', close + 1);
-                if (close == std::string::npos || close >= to || depth >= kMostDepth) {
-                    html += "$";
-                    ++i;
-                } else {
-                    html += convert(i + 1, close, true, depth + 1);
-                    i = close + 1;
-                }
+                i = inline_math(i, to, depth, html);
             } else if ((c == '^' || c == '_') && math && i + 1 < to) {
-                const char* tag = c == '^' ? "sup" : "sub";
-                std::size_t end = i + 2;
-                std::string inner;
-                if (tex_[i + 1] == '{' && depth < kMostDepth) {
-                    end = group_end(tex_, i + 1);
-                    if (end == std::string::npos || end >= to) end = to;
-                    inner = convert(i + 2, end, true, depth + 1);
-                    end = std::min(end + 1, to);
-                } else {
-                    inner = convert(i + 1, i + 2, true, depth + 1);
-                }
-                html += std::string("<") + tag + ">" + inner + "</" + tag + ">";
-                i = end;
-            } else if (c == '{' || c == '}') {
-                ++i;  // a group alone changes nothing that HTML shows
+                i = script(i, to, depth, html);
             } else if (math && std::isalpha(static_cast<unsigned char>(c)) != 0) {
                 std::size_t end = i;
                 while (end < to && std::isalpha(static_cast<unsigned char>(tex_[end])) != 0) ++end;
                 html += "<i>" + tex_.substr(i, end - i) + "</i>";
                 i = end;
-            } else if (!math && c == '~') {
-                html += "&nbsp;";
-                ++i;
-            } else if (!math && tex_.compare(i, 3, "---") == 0 && i + 3 <= to) {
-                html += "\u2014";
-                i += 3;
-            } else if (!math && tex_.compare(i, 2, "--") == 0 && i + 2 <= to) {
-                html += "\u2013";
-                i += 2;
-            } else if (!math && (tex_.compare(i, 2, "``") == 0 || tex_.compare(i, 2, "''") == 0) && i + 2 <= to) {
-                html += c == '`' ? "\u201C" : "\u201D";
-                i += 2;
-            } else if (std::isspace(static_cast<unsigned char>(c)) != 0) {
-                while (i < to && std::isspace(static_cast<unsigned char>(tex_[i])) != 0) ++i;
-                html += " ";  // in math too: "1 \\le a, b" reads better spaced as written
             } else {
-                html += html_escaped(c);
-                ++i;
+                i = plain(i, to, math, html);
             }
         }
         return html;
     }
 
 private:
+    // $...$ from the "$" at `i`; a "$" that no other closes shows as it is.
+    std::size_t inline_math(std::size_t i, std::size_t to, int depth, std::string& html) {
+        std::size_t close = tex_.find('$', i + 1);
+        while (close != std::string::npos && close < to && tex_[close - 1] == '\\') close = tex_.find('$', close + 1);
+        if (close == std::string::npos || close >= to || depth >= kMostDepth) {
+            html += "$";
+            return i + 1;
+        }
+        html += convert(i + 1, close, true, depth + 1);
+        return close + 1;
+    }
+
+    // A superscript or subscript from the "^" or "_" at `i`: a group or one character.
+    std::size_t script(std::size_t i, std::size_t to, int depth, std::string& html) {
+        const std::string tag = tex_[i] == '^' ? "sup" : "sub";
+        std::size_t end = i + 2;
+        std::string inner;
+        if (tex_[i + 1] == '{' && depth < kMostDepth) {
+            end = std::min(group_end(tex_, i + 1), to);
+            inner = convert(i + 2, end, true, depth + 1);
+            end = std::min(end + 1, to);
+        } else {
+            inner = convert(i + 1, i + 2, true, depth + 1);
+        }
+        html += "<" + tag + ">" + inner + "</" + tag + ">";
+        return end;
+    }
+
+    // One character, or TeX's ligature of several, that is neither a command nor math's own.
+    std::size_t plain(std::size_t i, std::size_t to, bool math, std::string& html) {
+        const char c = tex_[i];
+        if (c == '{' || c == '}') return i + 1;  // a group alone changes nothing that HTML shows
+        if (std::isspace(static_cast<unsigned char>(c)) != 0) {
+            while (i < to && std::isspace(static_cast<unsigned char>(tex_[i])) != 0) ++i;
+            html += " ";  // in math too: "1 \\le a, b" reads better spaced as written
+            return i;
+        }
+        if (!math) {
+            static const std::vector<std::pair<std::string, std::string>> ligatures{
+                {"---", "\u2014"}, {"--", "\u2013"}, {"``", "\u201C"}, {"''", "\u201D"}, {"~", "&nbsp;"}};
+            for (const auto& [tex, text] : ligatures)
+                if (i + tex.size() <= to && tex_.compare(i, tex.size(), tex) == 0) {
+                    html += text;
+                    return i + tex.size();
+                }
+        }
+        html += html_escaped(c);
+        return i + 1;
+    }
+
     // The command at `i`, appended to `html`; the index after it.
     std::size_t command(std::size_t i, std::size_t to, bool math, int depth, std::string& html) {
         const std::string name = command_at(tex_, i);
@@ -185,7 +198,15 @@ private:
                 return end + 1;
             }
         }
-        html += html_escaped("\\" + name);  // a command this converter does not know shows as written
+        // A command this converter does not know shows as written, its argument too.
+        html += html_escaped("\\" + name);
+        if (after < to && tex_[after] == '{' && depth < kMostDepth) {
+            const std::size_t end = group_end(tex_, after);
+            if (end != std::string::npos && end < to) {
+                html += "{" + convert(after + 1, end, math, depth + 1) + "}";
+                return end + 1;
+            }
+        }
         return after;
     }
 
@@ -235,50 +256,55 @@ std::size_t part_of(const std::string& title) {
     return kNoPart;
 }
 
-}  // namespace
+using Sections = std::vector<std::vector<std::pair<std::string, std::string>>>;
 
-StatementHtml statement_html(const std::string& tex) {
-    const std::string text = without_comments(tex);
-    // Each part's sections in order: a heading (empty for the part's own) and its LaTeX.
-    std::vector<std::vector<std::pair<std::string, std::string>>> sections(kParts);
+// Each part's sections in order: a heading (empty for the part's own) and its LaTeX.
+Sections sections_of(const std::string& text) {
+    Sections sections(kParts);
     std::size_t part = 0;
     sections[part].emplace_back();
-    std::size_t i = 0;
-    while (i < text.size()) {
+    for (std::size_t i = 0; i < text.size();) {
         const std::size_t command = text.find('\\', i);
-        const std::size_t next = command == std::string::npos ? text.size() : command;
-        sections[part].back().second += text.substr(i, next - i);
+        sections[part].back().second += text.substr(i, command == std::string::npos ? std::string::npos : command - i);
         if (command == std::string::npos) break;
         const std::string name = command_at(text, command);
         std::size_t after = command + 1 + name.size();
         const bool section = name == "section" || name == "subsection";
         if (section && after < text.size() && text[after] == '*') ++after;
         const std::size_t end = after < text.size() && text[after] == '{' ? group_end(text, after) : std::string::npos;
-        if ((section || name == "problemname") && end != std::string::npos) {
-            const std::string title = text.substr(after + 1, end - after - 1);
-            if (section) {
-                const std::size_t starts = part_of(title);
-                if (starts != kNoPart) part = starts;
-                sections[part].emplace_back(starts != kNoPart ? "" : title, "");
-            }
-            i = end + 1;
-        } else {
+        if ((!section && name != "problemname") || end == std::string::npos) {
             const std::size_t length = std::min<std::size_t>(name.size() + 1, text.size() - command);
             sections[part].back().second += text.substr(command, length);
             i = command + length;
+            continue;
         }
+        if (section) {
+            const std::string title = text.substr(after + 1, end - after - 1);
+            const std::size_t starts = part_of(title);
+            if (starts != kNoPart) part = starts;
+            sections[part].emplace_back(starts != kNoPart ? "" : title, "");
+        }
+        i = end + 1;
     }
-    StatementHtml html;
-    std::string* const parts[kParts] = {&html.description, &html.input, &html.output, &html.hint};
-    for (std::size_t p = 0; p < kParts; ++p) {
-        std::string& converted = *parts[p];
-        for (const auto& [heading, body] : sections[p]) {
-            std::string chunk;
-            if (!heading.empty()) chunk = "<h3>" + Converter(heading).convert(0, heading.size(), false, 0) + "</h3>";
-            const std::string text_html = paragraphs(body);
-            if (!text_html.empty()) chunk += (chunk.empty() ? "" : "\n") + text_html;
-            if (!chunk.empty()) converted += (converted.empty() ? "" : "\n") + chunk;
-        }
+    return sections;
+}
+
+// One part's sections as HTML: each heading, then its paragraphs.
+std::string part_html(const std::vector<std::pair<std::string, std::string>>& chunks) {
+    std::string html;
+    for (const auto& [heading, body] : chunks) {
+        std::string chunk;
+        if (!heading.empty()) chunk = "<h3>" + Converter(heading).convert(0, heading.size(), false, 0) + "</h3>";
+        const std::string text = paragraphs(body);
+        if (!text.empty()) chunk += (chunk.empty() ? "" : "\n") + text;
+        if (!chunk.empty()) html += (html.empty() ? "" : "\n") + chunk;
     }
     return html;
+}
+
+}  // namespace
+
+StatementHtml statement_html(const std::string& tex) {
+    const Sections sections = sections_of(without_comments(tex));
+    return {part_html(sections[0]), part_html(sections[1]), part_html(sections[2]), part_html(sections[3])};
 }
