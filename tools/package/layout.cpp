@@ -9,6 +9,7 @@
 #include "package/cms_task.h"
 #include "package/dmoj_problem.h"
 #include "package/package_2025_09.h"
+#include "package/polygon_package.h"
 #include "package/zip_archive.h"
 
 namespace {
@@ -17,6 +18,7 @@ constexpr const char* kLegacy = "legacy";
 constexpr const char* kFormat2025_09 = "2025-09";
 constexpr const char* kCms = "cms";
 constexpr const char* kDmoj = "dmoj";
+constexpr const char* kPolygon = "polygon";
 
 std::vector<ZipMember> secret_data(const std::vector<DataCase>& cases) {
     std::vector<ZipMember> data;
@@ -123,6 +125,10 @@ std::vector<OutputFile> package_files(const ProblemFolder& problem, const Proble
     const std::string dmoj_dir = std::string(kDmoj) + "/";
     add_folder(out, dmoj_dir + name, dmoj);
     out.push_back({dmoj_dir + name + ".zip", zip_archive(prefixed(name, dmoj))});
+    const std::vector<ZipMember> polygon =
+        polygon_package(name, problem, facts, samples, unnamed(secret), statements.front(), dmoj_submissions.each);
+    add_folder(out, std::string(kPolygon) + "/" + name, polygon);
+    out.push_back({std::string(kPolygon) + "/" + name + ".zip", zip_archive(polygon)});
     if (!pdf.empty()) {
         const std::vector<ZipMember> task = cms_task(name, facts, samples, unnamed(secret), statements);
         const std::string cms_dir = std::string(kCms) + "/";
@@ -133,20 +139,23 @@ std::vector<OutputFile> package_files(const ProblemFolder& problem, const Proble
 }
 
 bool in_output_layout(const std::string& path) {
-    const std::array<const char*, 4> folders{kLegacy, kFormat2025_09, kCms, kDmoj};
+    const std::array<const char*, 5> folders{kLegacy, kFormat2025_09, kCms, kDmoj, kPolygon};
     return std::any_of(folders.begin(), folders.end(),
                        [&](const char* folder) { return path.rfind(std::string(folder) + "/", 0) == 0; });
 }
 
 std::string token_judges_left_out(const ProblemFacts& facts) {
     if (facts.custom_validation)
-        return "no CMS task and no DMOJ problem: the output validator speaks the package format's protocol (exit "
-               "42 or 43), and make_problem writes no adaptor to CMS's checker or DMOJ's bridged checker for it";
+        return "no CMS task, DMOJ problem or Polygon package: the output validator speaks the package format's "
+               "protocol (exit "
+               "42 or 43), and make_problem writes no adaptor to CMS's checker, DMOJ's bridged checker or testlib's "
+               "for it";
     if (facts.validator_flags.words.empty()) return "";
     std::string flags;
     for (const std::string& flag : facts.validator_flags.words) flags += (flags.empty() ? "" : " ") + flag;
-    return "no CMS task and no DMOJ problem: CMS's white diff and DMOJ's standard checker take no validator_flags, "
-           "so they would judge otherwise than the default output validator with \"" +
+    return "no CMS task, DMOJ problem or Polygon package: CMS's white diff, DMOJ's standard checker and the Polygon "
+           "package's token checker take no validator_flags, so they would judge otherwise than the default output "
+           "validator with \"" +
            flags + "\"";
 }
 
@@ -155,7 +164,8 @@ std::string package_summary(bool with_cms, bool with_dmoj) {
     const std::string folder = name + "/ with " + name + ".zip";
     std::string summary = std::string(kLegacy) + "/" + folder + " (DOMjudge) and " + name + ".kpp (Kattis), " +
                           kFormat2025_09 + "/" + folder;
-    if (with_dmoj) summary += std::string(", ") + kDmoj + "/" + folder + " (DMOJ)";
+    if (with_dmoj)
+        summary += std::string(", ") + kDmoj + "/" + folder + " (DMOJ), " + kPolygon + "/" + folder + " (Polygon)";
     if (with_cms) summary += std::string(", and the CMS task ") + kCms + "/" + folder;
     return summary;
 }
