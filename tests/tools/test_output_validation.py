@@ -53,7 +53,7 @@ def carries(flag_list: list[str]) -> Callable[[Path, Path], None]:
         assert f"validator_flags: {' '.join(flag_list)}\n" in (out / "legacy/between/problem.yaml").read_text()
         group = (out / "2025-09/between/data/test_group.yaml").read_text()
         assert group.endswith("output_validator_args:\n" + "".join(f"  - {quoted(f)}\n" for f in flag_list)), group
-        assert not (out / "dmoj").exists() and not (out / "cms").exists()
+        assert not (out / "dmoj").exists() and not (out / "cms").exists() and not (out / "polygon").exists()
     return check
 
 
@@ -101,11 +101,11 @@ def carries_checker(copy: Path, out: Path) -> None:
     assert (out / "legacy/between/output_validators/words/check.cpp").read_text() == CHECKER
     assert (out / "2025-09/between/output_validator/check.cpp").read_text() == CHECKER
     assert "validation: custom" in (out / "legacy/between/problem.yaml").read_text()
-    assert not (out / "dmoj").exists() and not (out / "cms").exists()
+    assert not (out / "dmoj").exists() and not (out / "cms").exists() and not (out / "polygon").exists()
 
 
-CUSTOM_LEFT_OUT = ("make_problem: warning: no CMS task and no DMOJ problem: the output validator speaks the package "
-                   "format's protocol")
+CUSTOM_LEFT_OUT = ("make_problem: warning: no CMS task, DMOJ problem or Polygon package: the output validator speaks "
+                   "the package format's protocol")
 
 
 @dataclass(frozen=True)
@@ -116,8 +116,8 @@ class Row:
     then: Optional[Callable[[Path, Path], None]] = None
 
 
-LEFT_OUT = ("make_problem: warning: no CMS task and no DMOJ problem: CMS's white diff and DMOJ's standard checker "
-            "take no validator_flags")
+LEFT_OUT = ("make_problem: warning: no CMS task, DMOJ problem or Polygon package: CMS's white diff, DMOJ's standard "
+            "checker and the Polygon package's token checker take no validator_flags")
 
 ROWS = {
     # 34.0000001 is 34 within 1e-6, which only a float tolerance takes.

@@ -13,9 +13,10 @@ constexpr const char* kChecker = "files/check.cpp";
 constexpr const char* kNotes = "notes.txt";
 constexpr const char* kSubmissionsFolder = "submissions/";
 constexpr const char* kValidatorsFolder = "input_validators/";
+constexpr unsigned kFirstPrintable = 0x20;
 
-// An attribute value: the XML specials as entities, and a control character, which XML 1.0
-// cannot hold, as a space.
+// An attribute value, which problem.xml puts in single quotes: the XML specials as entities, and a control character,
+// which XML 1.0 cannot hold, as a space.
 std::string xml_attribute(const std::string& text) {
     std::string xml;
     for (const char c : text) {
@@ -27,8 +28,11 @@ std::string xml_attribute(const std::string& text) {
             xml += "&gt;";
         } else if (c == '"') {
             xml += "&quot;";
-        } else if (static_cast<unsigned char>(c) < 0x20) {
-            xml += c == '\t' ? "&#9;" : c == '\n' ? "&#10;" : c == '\r' ? "&#13;" : " ";
+        } else if (c == '\'') {
+            xml += "&apos;";
+        } else if (static_cast<unsigned char>(c) < kFirstPrintable) {
+            const bool kept = c == '\t' || c == '\n' || c == '\r';
+            xml += kept ? "&#" + std::to_string(static_cast<int>(c)) + ";" : " ";
         } else {
             xml += c;
         }
@@ -70,41 +74,41 @@ std::string solution_path(const std::string& source) {
 std::string problem_xml(const std::string& name, const ProblemFacts& facts, const std::vector<TestCase>& samples,
                         const std::vector<TestCase>& secret, bool with_pdf,
                         const std::vector<DmojSubmission>& submissions) {
-    std::string xml = "<?xml version=\"1.0\" encoding=\"utf-8\" standalone=\"no\"?>\n";
-    xml += "<problem revision=\"1\" short-name=\"" + xml_attribute(name) + "\">\n";
-    xml += "    <names>\n        <name language=\"english\" value=\"" + xml_attribute(facts.name) + "\"/>\n";
+    std::string xml = R"(<?xml version="1.0" encoding="utf-8" standalone="no"?>)"
+                      "\n";
+    xml += "<problem revision='1' short-name='" + xml_attribute(name) + "'>\n";
+    xml += "    <names>\n        <name language='english' value='" + xml_attribute(facts.name) + "'/>\n";
     xml += "    </names>\n    <statements>\n";
     xml +=
-        "        <statement charset=\"UTF-8\" language=\"english\" mathjax=\"true\" "
-        "path=\"statements/english/problem.tex\" type=\"application/x-tex\"/>\n";
+        "        <statement charset='UTF-8' language='english' mathjax='true' "
+        "path='statements/english/problem.tex' type='application/x-tex'/>\n";
     if (with_pdf)
         xml +=
-            "        <statement language=\"english\" path=\"statements/.pdf/english/problem.pdf\" "
-            "type=\"application/pdf\"/>\n";
+            "        <statement language='english' path='statements/.pdf/english/problem.pdf' "
+            "type='application/pdf'/>\n";
     xml += "    </statements>\n";
-    xml += "    <judging input-file=\"\" output-file=\"\">\n        <testset name=\"tests\">\n";
+    xml += "    <judging input-file='' output-file=''>\n        <testset name='tests'>\n";
     xml += "            <time-limit>" + std::to_string(time_limit_ms(facts)) + "</time-limit>\n";
     xml += "            <memory-limit>" + std::to_string(memory_limit_bytes(facts)) + "</memory-limit>\n";
     xml += "            <test-count>" + std::to_string(samples.size() + secret.size()) + "</test-count>\n";
     xml += "            <input-path-pattern>tests/%02d</input-path-pattern>\n";
     xml += "            <answer-path-pattern>tests/%02d.a</answer-path-pattern>\n";
     xml += "            <tests>\n";
-    for (std::size_t i = 0; i < samples.size(); ++i)
-        xml += "                <test method=\"manual\" sample=\"true\"/>\n";
+    for (std::size_t i = 0; i < samples.size(); ++i) xml += "                <test method='manual' sample='true'/>\n";
     for (const TestCase& c : secret)
         xml +=
-            std::string("                <test method=\"") + (c.input_file.empty() ? "generated" : "manual") + "\"/>\n";
+            std::string("                <test method='") + (c.input_file.empty() ? "generated" : "manual") + "'/>\n";
     xml += "            </tests>\n        </testset>\n    </judging>\n";
-    xml += "    <assets>\n        <checker name=\"tokens\" type=\"testlib\">\n";
-    xml += std::string("            <source path=\"") + kChecker + "\" type=\"cpp.g++17\"/>\n";
+    xml += "    <assets>\n        <checker name='tokens' type='testlib'>\n";
+    xml += std::string("            <source path='") + kChecker + "' type='cpp.g++17'/>\n";
     xml += "        </checker>\n        <solutions>\n";
     bool model_found = false;
     for (const DmojSubmission& s : submissions) {
         const bool model = !model_found && s.expected == Verdict::accepted;
         model_found = model_found || model;
-        xml += "            <solution tag=\"" + solution_tag(s.expected, model) + "\">\n";
-        xml += "                <source path=\"" + xml_attribute(solution_path(s.source)) + "\" type=\"" +
-               source_type(s.source) + "\"/>\n            </solution>\n";
+        xml += "            <solution tag='" + solution_tag(s.expected, model) + "'>\n";
+        xml += "                <source path='" + xml_attribute(solution_path(s.source)) + "' type='" +
+               source_type(s.source) + "'/>\n            </solution>\n";
     }
     xml += "        </solutions>\n    </assets>\n</problem>\n";
     return xml;
@@ -113,13 +117,12 @@ std::string problem_xml(const std::string& name, const ProblemFacts& facts, cons
 std::string notes(const std::vector<std::string>& validators) {
     std::string text = "Made by make_problem.\n\n";
     if (validators.empty()) return text;
-    text += "The input validator (";
-    for (std::size_t i = 0; i < validators.size(); ++i) text += (i == 0 ? "" : ", ") + validators[i];
     text +=
-        ") speaks the ICPC problem package format's protocol: it reads the input on standard input and exits\n"
-        "42 to accept it, 43 to reject it. Polygon's validators exit 0 to accept, so problem.xml names none.\n"
-        "To validate the tests in Polygon, add a validator of its own (testlib's registerValidation), or a\n"
-        "wrapper that runs this one and exits 0 exactly when it exits 42.\n";
+        "The input validator speaks the ICPC problem package format's protocol: it reads the input on\n"
+        "standard input and exits 42 to accept it, 43 to reject it. Polygon's validators exit 0 to accept,\n"
+        "so problem.xml names none. To validate the tests in Polygon, add a validator of its own (testlib's\n"
+        "registerValidation), or a wrapper that runs this one and exits 0 exactly when it exits 42. Its source:\n";
+    for (const std::string& path : validators) text += "    " + path + "\n";
     return text;
 }
 

@@ -1,5 +1,6 @@
 #include "package/polygon_statement.h"
 
+#include <array>
 #include <cmath>
 #include <cstddef>
 
@@ -10,6 +11,7 @@ namespace {
 
 constexpr const char* kInputHeading = "\\section*{Input}";
 constexpr const char* kOutputHeading = "\\section*{Output}";
+constexpr double kMsPerSecond = 1000;
 constexpr unsigned long long kBytesPerMib = 1024ULL * 1024ULL;
 
 // `tex` without its \problemname{...} (which problem.xml's names and problem.tex's header carry).
@@ -22,29 +24,43 @@ std::string without_problem_name(std::string tex) {
     return tex.erase(start, end + 1 - start);
 }
 
+// UTF-8's forms of 2, 3 and 4 bytes: the lead bytes of each, and the least code point it may hold.
+struct Utf8Form {
+    unsigned lead_low;
+    unsigned lead_high;
+    std::size_t length;
+    unsigned long least;
+};
+constexpr std::array<Utf8Form, 3> kUtf8Forms{{{0xC2, 0xDF, 2, 0x80}, {0xE0, 0xEF, 3, 0x800}, {0xF0, 0xF4, 4, 0x10000}}};
+constexpr unsigned kContinuationMask = 0xC0;
+constexpr unsigned kContinuationBits = 0x80;
+constexpr unsigned kPayloadMask = 0x3F;
+constexpr unsigned kPayloadBits = 6;
+constexpr unsigned long kMostCodePoint = 0x10FFFF;
+constexpr unsigned long kFirstSurrogate = 0xD800;
+constexpr unsigned long kLastSurrogate = 0xDFFF;
+constexpr unsigned kFirstNonAscii = 0x80;
+constexpr unsigned kFirstPrintable = 0x20;
+constexpr unsigned kDelete = 0x7F;
+constexpr unsigned kNibbleBits = 4;
+constexpr unsigned kNibbleMask = 0xF;
+
 // The length of the UTF-8 sequence that starts at `at`, or 0 where none valid does.
 std::size_t utf8_length(const std::string& text, std::size_t at) {
     const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
-    const unsigned char lead = byte(at);
-    std::size_t length = 0;
-    unsigned long least = 0;
-    unsigned long code = 0;
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        length = 2, least = 0x80, code = lead & 0x1FU;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        length = 3, least = 0x800, code = lead & 0x0FU;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        length = 4, least = 0x10000, code = lead & 0x07U;
-    } else {
-        return 0;
+    const unsigned lead = byte(at);
+    for (const Utf8Form& form : kUtf8Forms) {
+        if (lead < form.lead_low || lead > form.lead_high) continue;
+        if (at + form.length > text.size()) return 0;
+        unsigned long code = lead & (kPayloadMask >> (form.length - 1));
+        for (std::size_t i = 1; i < form.length; ++i) {
+            if ((byte(at + i) & kContinuationMask) != kContinuationBits) return 0;
+            code = (code << kPayloadBits) | (byte(at + i) & kPayloadMask);
+        }
+        if (code < form.least || code > kMostCodePoint || (code >= kFirstSurrogate && code <= kLastSurrogate)) return 0;
+        return form.length;
     }
-    if (at + length > text.size()) return 0;
-    for (std::size_t i = 1; i < length; ++i) {
-        if ((byte(at + i) & 0xC0U) != 0x80U) return 0;
-        code = (code << 6U) | (byte(at + i) & 0x3FU);
-    }
-    if (code < least || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return 0;
-    return length;
+    return 0;
 }
 
 // A JSON string: UTF-8 as it is, a byte of no valid sequence as U+FFFD, so that any statement
@@ -52,8 +68,8 @@ std::size_t utf8_length(const std::string& text, std::size_t at) {
 std::string json_string(const std::string& text) {
     std::string json = "\"";
     for (std::size_t i = 0; i < text.size();) {
-        const unsigned char c = static_cast<unsigned char>(text[i]);
-        if (c >= 0x80) {
+        const unsigned c = static_cast<unsigned char>(text[i]);
+        if (c >= kFirstNonAscii) {
             const std::size_t length = utf8_length(text, i);
             json += length == 0 ? "\\ufffd" : text.substr(i, length);
             i += length == 0 ? 1 : length;
@@ -66,10 +82,10 @@ std::string json_string(const std::string& text) {
             json += "\\n";
         } else if (c == '\t') {
             json += "\\t";
-        } else if (c < 0x20 || c == 0x7F) {
+        } else if (c < kFirstPrintable || c == kDelete) {
             json += "\\u00";
-            json += kLowerHex[c >> 4U];
-            json += kLowerHex[c & 0xFU];
+            json += kLowerHex[c >> kNibbleBits];
+            json += kLowerHex[c & kNibbleMask];
         } else {
             json += static_cast<char>(c);
         }
@@ -125,14 +141,14 @@ std::string polygon_properties_json(const StatementParts& parts, const ProblemFa
     for (std::size_t i = 0; i < samples.size(); ++i) {
         json += i == 0 ? "\n" : ",\n";
         json += "    {\"input\": " + json_string(samples[i].input) + ", \"output\": " + json_string(samples[i].answer) +
-                ", \"inputFile\": \"" + example_name(i + 1) + "\", \"outputFile\": \"" + example_name(i + 1) + ".a\"}";
+                R"(, "inputFile": ")" + example_name(i + 1) + R"(", "outputFile": ")" + example_name(i + 1) + R"(.a"})";
     }
     json += samples.empty() ? "]\n}\n" : "\n  ]\n}\n";
     return json;
 }
 
 long long time_limit_ms(const ProblemFacts& facts) {
-    const long long ms = std::llround(judging_facts(facts).time_limit * 1000);
+    const long long ms = std::llround(judging_facts(facts).time_limit * kMsPerSecond);
     return ms < 1 ? 1 : ms;
 }
 
