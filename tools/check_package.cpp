@@ -42,6 +42,8 @@ std::string not_a_package(const std::string& dir) {
     const std::filesystem::path path(dir);
     if (std::filesystem::exists(path / "task.yaml", error))
         return dir + ": a CMS task; check_package checks the legacy and the 2025-09 packages";
+    if (std::filesystem::exists(path / "problem.xml", error))
+        return dir + ": a Polygon package; check_package checks the legacy and the 2025-09 packages";
     if (std::filesystem::exists(path / "legacy" / kShortName, error))
         return dir + ": make_problem's output; check its packages, " + dir + "/legacy/" + kShortName + " and " + dir +
                "/2025-09/" + kShortName;

@@ -274,6 +274,7 @@ def test_verify(build: Build, set_name: str) -> None:
               out: (2, "make_problem's output; check its packages")}
     if (out / "cms/between").exists():
         checks[out / "cms/between"] = (2, "a CMS task; check_package checks the legacy and the 2025-09 packages")
+    checks[out / "polygon/between"] = (2, "a Polygon package; check_package checks the legacy and the 2025-09 packages")
     assert {folder: outcome(build.check_package(folder), [says]) for folder, (_, says) in checks.items()} == \
         {folder: (status, "", []) for folder, (status, _) in checks.items()}
 
