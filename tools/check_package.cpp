@@ -43,7 +43,10 @@ std::string not_a_package(const std::string& dir) {
     const std::filesystem::path path(dir);
     if (std::filesystem::exists(path / "task.yaml", error))
         return dir + ": a CMS task; check_package checks the legacy and the 2025-09 packages";
-    if (std::filesystem::exists(path / std::filesystem::path(kFpsFile).filename(), error) || path.extension() == ".xml")
+    if (std::filesystem::exists(path / "problem.xml", error))
+        return dir + ": a Polygon package; check_package checks the legacy and the 2025-09 packages";
+    if (std::filesystem::exists(path / std::filesystem::path(fps_path()).filename(), error) ||
+        path.extension() == ".xml")
         return dir +
                ": an FPS file, which check_package does not check; it checks the legacy and the 2025-09 "
                "packages, whose cases and model the file holds";

@@ -10,6 +10,7 @@ import os
 import re
 import shutil
 import subprocess
+import zipfile
 from dataclasses import dataclass
 from pathlib import Path
 from typing import Mapping, Optional, Sequence, Union
@@ -190,6 +191,17 @@ def tree_hashes(top: Path) -> dict[str, str]:
 def files_under(top: Path) -> list[str]:
     """The files and links under TOP, relative to it, sorted."""
     return sorted(key for key, kind in tree_hashes(top).items() if kind != "folder")
+
+
+def expect_archive(archive: Path, folder: Path, top: str) -> None:
+    """ARCHIVE holds the files of FOLDER, the same bytes, under TOP."""
+    prefix = f"{top}/" if top else ""
+    with zipfile.ZipFile(archive) as zipped:
+        assert zipped.testzip() is None, f"{archive} fails its CRC checks"
+        names = sorted(name for name in zipped.namelist() if not name.endswith("/"))
+        assert names == [prefix + file for file in files_under(folder)], f"{archive} against {folder}"
+        changed = [file for file in files_under(folder) if zipped.read(prefix + file) != (folder / file).read_bytes()]
+    assert changed == [], f"{archive} holds other bytes"
 
 
 def leftovers_beside(out: Path) -> list[str]:

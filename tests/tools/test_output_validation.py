@@ -54,6 +54,7 @@ def carries(flag_list: list[str]) -> Callable[[Path, Path], None]:
         group = (out / "2025-09/between/data/test_group.yaml").read_text()
         assert group.endswith("output_validator_args:\n" + "".join(f"  - {quoted(f)}\n" for f in flag_list)), group
         assert not (out / "dmoj").exists() and not (out / "cms").exists() and not (out / "fps").exists()
+        assert not (out / "polygon").exists()
     return check
 
 
@@ -102,10 +103,11 @@ def carries_checker(copy: Path, out: Path) -> None:
     assert (out / "2025-09/between/output_validator/check.cpp").read_text() == CHECKER
     assert "validation: custom" in (out / "legacy/between/problem.yaml").read_text()
     assert not (out / "dmoj").exists() and not (out / "cms").exists() and not (out / "fps").exists()
+    assert not (out / "polygon").exists()
 
 
-CUSTOM_LEFT_OUT = ("make_problem: warning: no CMS task and no DMOJ problem: the output validator speaks the package "
-                   "format's protocol")
+CUSTOM_LEFT_OUT = ("make_problem: warning: no CMS task, DMOJ problem or Polygon package: the output validator speaks "
+                   "the package format's protocol")
 # The FPS judges' special judges speak protocols of their own, and Hydro's importer drops them.
 CUSTOM_NO_FPS = ("make_problem: warning: no FPS file: the output validator speaks the package format's protocol (exit 42 "
                  "or 43), and the FPS judges run a special judge by protocols of their own (Hydro's importer drops it)")
@@ -119,8 +121,8 @@ class Row:
     then: Optional[Callable[[Path, Path], None]] = None
 
 
-LEFT_OUT = ("make_problem: warning: no CMS task and no DMOJ problem: CMS's white diff and DMOJ's standard checker "
-            "take no validator_flags")
+LEFT_OUT = ("make_problem: warning: no CMS task, DMOJ problem or Polygon package: CMS's white diff, DMOJ's standard "
+            "checker and the Polygon package's token checker take no validator_flags")
 FLAGS_NO_FPS = "make_problem: warning: no FPS file: the FPS judges compare outputs by their own rule, which takes no validator_flags"
 
 ROWS = {

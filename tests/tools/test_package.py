@@ -22,8 +22,9 @@ from pathlib import Path
 
 import pytest
 
-from helpers import (THIS_BUILD, WINDOWS, Build, DataSet, dmoj_results, dmoj_runner, expect, expect_dmoj_problem, files_under,
-                     judged_cases, leftovers_beside, needs, outcome, sets_up, sha256, tree_hashes)
+from helpers import (THIS_BUILD, WINDOWS, Build, DataSet, dmoj_results, dmoj_runner, expect, expect_archive,
+                     expect_dmoj_problem, files_under, judged_cases, leftovers_beside, needs, outcome, sets_up, sha256,
+                     tree_hashes)
 
 PDF = "problem_statement/problem.pdf"
 INVALID = "data/invalid_input/"  # the 2025-09 format's alone
@@ -66,17 +67,6 @@ def case_files(build: Build, data_set: DataSet) -> dict[str, bytes]:
         files[f"data/secret/{k:02d}.in"] = text.replace(b"\r\n", b"\n") if data_set.eol == "crlf" else text
         files[f"data/secret/{k:02d}.ans"] = (data_set.folder / f".{k}.out").read_bytes() + b"\n"
     return files
-
-
-def expect_archive(archive: Path, folder: Path, top: str) -> None:
-    """ARCHIVE holds the files of FOLDER, the same bytes, under TOP."""
-    prefix = f"{top}/" if top else ""
-    with zipfile.ZipFile(archive) as zipped:
-        assert zipped.testzip() is None, f"{archive} fails its CRC checks"
-        names = sorted(name for name in zipped.namelist() if not name.endswith("/"))
-        assert names == [prefix + file for file in files_under(folder)], f"{archive} against {folder}"
-        changed = [file for file in files_under(folder) if zipped.read(prefix + file) != (folder / file).read_bytes()]
-    assert changed == [], f"{archive} holds other bytes"
 
 
 def expect_problem_parts(build: Build, package: Path) -> None:
@@ -287,6 +277,7 @@ def test_verify(build: Build, set_name: str) -> None:
     checks.update({out / "fps": (2, fps), out / "fps/between.xml": (2, fps)})
     if (out / "cms/between").exists():
         checks[out / "cms/between"] = (2, "a CMS task; check_package checks the legacy and the 2025-09 packages")
+    checks[out / "polygon/between"] = (2, "a Polygon package; check_package checks the legacy and the 2025-09 packages")
     assert {folder: outcome(build.check_package(folder), [says]) for folder, (_, says) in checks.items()} == \
         {folder: (status, "", []) for folder, (status, _) in checks.items()}
 

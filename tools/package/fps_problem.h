@@ -9,8 +9,11 @@
 #include "input/problem_folder.h"
 #include "input/test_cases.h"
 
-// Where the output holds it.
-inline constexpr const char* kFpsFile = "fps/between.xml";
+// Where the output holds it: fps/between.xml.
+inline constexpr const char* kFpsFolder = "fps";
+inline std::string fps_path() {
+    return std::string(kFpsFolder) + "/" + kShortName + ".xml";
+}
 
 // Why there is no FPS file, for a warning, or empty: the FPS judges compare outputs by their own rule and run a
 // special judge by protocols of their own (Hydro's importer drops it), and a case, the statement or the model

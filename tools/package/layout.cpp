@@ -10,6 +10,7 @@
 #include "package/dmoj_problem.h"
 #include "package/fps_problem.h"
 #include "package/package_2025_09.h"
+#include "package/polygon_package.h"
 #include "package/zip_archive.h"
 
 namespace {
@@ -18,6 +19,7 @@ constexpr const char* kLegacy = "legacy";
 constexpr const char* kFormat2025_09 = "2025-09";
 constexpr const char* kCms = "cms";
 constexpr const char* kDmoj = "dmoj";
+constexpr const char* kPolygon = "polygon";
 
 std::vector<ZipMember> secret_data(const std::vector<DataCase>& cases) {
     std::vector<ZipMember> data;
@@ -119,7 +121,7 @@ std::vector<OutputFile> package_files(const ProblemFolder& problem, const Proble
     out.push_back({dir_2025_09 + name + ".zip", zip_archive(package_2025_09_files)});
     if (const std::string fps = fps_file(problem, facts, samples, unnamed(secret_by_name(problem, cases, hand_made)));
         !fps.empty())
-        out.push_back({kFpsFile, fps});
+        out.push_back({fps_path(), fps});
     if (!token_judges_left_out(facts).empty()) return out;
     const NamedCases secret = secret_by_name(problem, cases, hand_made);
     const std::vector<ZipMember> dmoj =
@@ -127,6 +129,10 @@ std::vector<OutputFile> package_files(const ProblemFolder& problem, const Proble
     const std::string dmoj_dir = std::string(kDmoj) + "/";
     add_folder(out, dmoj_dir + name, dmoj);
     out.push_back({dmoj_dir + name + ".zip", zip_archive(prefixed(name, dmoj))});
+    const std::vector<ZipMember> polygon =
+        polygon_package(name, problem, facts, samples, unnamed(secret), statements.front(), dmoj_submissions.each);
+    add_folder(out, std::string(kPolygon) + "/" + name, polygon);
+    out.push_back({std::string(kPolygon) + "/" + name + ".zip", zip_archive(polygon)});
     if (!pdf.empty()) {
         const std::vector<ZipMember> task = cms_task(name, facts, samples, unnamed(secret), statements);
         const std::string cms_dir = std::string(kCms) + "/";
@@ -137,20 +143,23 @@ std::vector<OutputFile> package_files(const ProblemFolder& problem, const Proble
 }
 
 bool in_output_layout(const std::string& path) {
-    const std::array<const char*, 5> folders{kLegacy, kFormat2025_09, kCms, kDmoj, "fps"};
+    const std::array<const char*, 6> folders{kLegacy, kFormat2025_09, kCms, kDmoj, kPolygon, kFpsFolder};
     return std::any_of(folders.begin(), folders.end(),
                        [&](const char* folder) { return path.rfind(std::string(folder) + "/", 0) == 0; });
 }
 
 std::string token_judges_left_out(const ProblemFacts& facts) {
     if (facts.custom_validation)
-        return "no CMS task and no DMOJ problem: the output validator speaks the package format's protocol (exit "
-               "42 or 43), and make_problem writes no adaptor to CMS's checker or DMOJ's bridged checker for it";
+        return "no CMS task, DMOJ problem or Polygon package: the output validator speaks the package format's "
+               "protocol (exit "
+               "42 or 43), and make_problem writes no adaptor to CMS's checker, DMOJ's bridged checker or testlib's "
+               "for it";
     if (facts.validator_flags.words.empty()) return "";
     std::string flags;
     for (const std::string& flag : facts.validator_flags.words) flags += (flags.empty() ? "" : " ") + flag;
-    return "no CMS task and no DMOJ problem: CMS's white diff and DMOJ's standard checker take no validator_flags, "
-           "so they would judge otherwise than the default output validator with \"" +
+    return "no CMS task, DMOJ problem or Polygon package: CMS's white diff, DMOJ's standard checker and the Polygon "
+           "package's token checker take no validator_flags, so they would judge otherwise than the default output "
+           "validator with \"" +
            flags + "\"";
 }
 
@@ -159,8 +168,9 @@ std::string package_summary(bool with_cms, bool with_dmoj, bool with_fps) {
     const std::string folder = name + "/ with " + name + ".zip";
     std::string summary = std::string(kLegacy) + "/" + folder + " (DOMjudge) and " + name + ".kpp (Kattis), " +
                           kFormat2025_09 + "/" + folder;
-    if (with_dmoj) summary += std::string(", ") + kDmoj + "/" + folder + " (DMOJ)";
-    if (with_fps) summary += std::string(", ") + kFpsFile + " (HUSTOJ, QDUOJ, Hydro)";
+    if (with_dmoj)
+        summary += std::string(", ") + kDmoj + "/" + folder + " (DMOJ), " + kPolygon + "/" + folder + " (Polygon)";
+    if (with_fps) summary += std::string(", ") + fps_path() + " (HUSTOJ, QDUOJ, Hydro)";
     if (with_cms) summary += std::string(", and the CMS task ") + kCms + "/" + folder;
     return summary;
 }

@@ -1,0 +1,123 @@
+// The Polygon package's checker, files/check.cpp: the tokens of the output must be those of the
+// answer, alike but for ASCII case, with any white space between them (the default output
+// validator's rule without flags). It stands alone, needing no testlib.h.
+//
+// As testlib's checkers: check INPUT OUTPUT ANSWER [RESULT_FILE [-appes]], exit 0 accepted,
+// 1 wrong answer, 3 the checker failed, the verdict on standard error (and in RESULT_FILE).
+// Built with -DCMS, as CMS's Polygon loader builds it: check INPUT ANSWER OUTPUT, the score
+// (1.0 or 0.0) on standard output, CMS's message on standard error, exit 0; exit 1 if it failed.
+#include <cctype>
+#include <cstdio>
+#include <string>
+
+namespace {
+
+enum Outcome { kAccepted = 0, kWrongAnswer = 1, kFailed = 3 };
+
+bool is_space(int c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
+}
+
+// The next token of `file`, or false at its end.
+bool next_token(std::FILE* file, std::string& token) {
+    token.clear();
+    int c = std::getc(file);
+    while (c != EOF && is_space(c)) c = std::getc(file);
+    while (c != EOF && !is_space(c)) {
+        token.push_back(static_cast<char>(c));
+        c = std::getc(file);
+    }
+    return !token.empty();
+}
+
+bool alike_but_case(const std::string& a, const std::string& b) {
+    if (a.size() != b.size()) return false;
+    for (std::string::size_type i = 0; i < a.size(); ++i)
+        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
+            return false;
+    return true;
+}
+
+// A token for a message: at most 32 bytes, each that does not print as "?".
+std::string shown(const std::string& token) {
+    const std::string::size_type most = 32;
+    std::string text;
+    for (std::string::size_type i = 0; i < token.size() && i < most; ++i)
+        text.push_back(std::isprint(static_cast<unsigned char>(token[i])) != 0 ? token[i] : '?');
+    if (token.size() > most) text += "...";
+    return text;
+}
+
+struct Verdict {
+    Outcome outcome;
+    std::string message;
+};
+
+Verdict compare(const char* output_path, const char* answer_path) {
+    std::FILE* output = std::fopen(output_path, "rb");
+    std::FILE* answer = std::fopen(answer_path, "rb");
+    Verdict verdict{kAccepted, "ok"};
+    if (output == nullptr || answer == nullptr) {
+        verdict = {kFailed, std::string("cannot open ") + (answer == nullptr ? answer_path : output_path)};
+    } else {
+        std::string given;
+        std::string wanted;
+        for (long count = 1;; ++count) {
+            const bool has_given = next_token(output, given);
+            const bool has_wanted = next_token(answer, wanted);
+            if (!has_given && !has_wanted) {
+                verdict.message = "ok " + std::to_string(count - 1) + " tokens";
+                break;
+            }
+            if (!has_wanted) {
+                verdict = {kWrongAnswer,
+                           "more output than the answer: token " + std::to_string(count) + " is " + shown(given)};
+                break;
+            }
+            if (!has_given) {
+                verdict = {kWrongAnswer, "the output ends at token " + std::to_string(count) +
+                                             ", where the answer has " + shown(wanted)};
+                break;
+            }
+            if (!alike_but_case(given, wanted)) {
+                verdict = {kWrongAnswer,
+                           "token " + std::to_string(count) + " is " + shown(given) + ", not " + shown(wanted)};
+                break;
+            }
+        }
+    }
+    if (output != nullptr) std::fclose(output);
+    if (answer != nullptr) std::fclose(answer);
+    return verdict;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+#ifdef CMS
+    if (argc != 4) {
+        std::fprintf(stderr, "FAIL usage: check INPUT ANSWER OUTPUT\n");
+        return 1;
+    }
+    const Verdict verdict = compare(argv[3], argv[2]);
+    if (verdict.outcome == kFailed) {
+        std::fprintf(stderr, "FAIL %s\n", verdict.message.c_str());
+        return 1;
+    }
+    std::fputs(verdict.outcome == kAccepted ? "1.0\n" : "0.0\n", stdout);
+    std::fputs(verdict.outcome == kAccepted ? "translate:success\n" : "translate:wrong\n", stderr);
+    return 0;
+#else
+    Verdict verdict{kFailed, "usage: check INPUT OUTPUT ANSWER [RESULT_FILE [-appes]]"};
+    if (argc >= 4 && argc <= 6) verdict = compare(argv[2], argv[3]);
+    const char* names[] = {"ok", "wrong answer", "", "FAIL"};
+    std::fprintf(stderr, "%s %s\n", names[verdict.outcome], verdict.message.c_str());
+    if (argc >= 5) {
+        if (std::FILE* result = std::fopen(argv[4], "w")) {
+            std::fprintf(result, "%s %s\n", names[verdict.outcome], verdict.message.c_str());
+            std::fclose(result);
+        }
+    }
+    return verdict.outcome;
+#endif
+}
