@@ -194,6 +194,7 @@ int make_problem(const std::string& problem_dir, const std::string& data_dir, co
         return kStatusDataFault;
     }
     for (const std::string& warning : kattis_warnings(programs, judgement, limits)) say("warning: " + warning);
+    for (const std::string& warning : junk_warnings(programs, judgement)) say("warning: " + warning);
 
     const Statements statements = render_statements(problem, facts, samples, scratch, languages);
     for (const std::string& warning : statements.warnings) say("warning: " + warning);

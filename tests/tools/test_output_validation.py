@@ -75,9 +75,11 @@ int main(int argc, char** argv) {
 }
 """
 PYTHON_CHECKER = """import sys
-wanted = open(sys.argv[2]).read().split()
-sys.exit(42 if sys.stdin.read().split() in (wanted, wanted + ["exactly"]) else 43)
+wanted = open(sys.argv[2], "rb").read().split()
+sys.exit(42 if sys.stdin.buffer.read().split() in (wanted, wanted + [b"exactly"]) else 43)
 """
+# Reads the output as text, and so fails on bytes that are not UTF-8, as problemtools tries.
+FRAGILE_CHECKER = PYTHON_CHECKER.replace('"rb"', '"r"').replace("sys.stdin.buffer", "sys.stdin").replace('b"exactly"', '"exactly"')
 
 
 def custom(source: str, name: str = "check.cpp") -> Callable[[Path], None]:
@@ -142,6 +144,9 @@ ROWS = {
                                 (CUSTOM_LEFT_OUT, CUSTOM_NO_FPS, "wrote legacy/between/"), carries_checker),
     "python_checker": Row(both(custom(PYTHON_CHECKER, "check.py"), worded("accepted")), 0,
                           (CUSTOM_LEFT_OUT, CUSTOM_NO_FPS, "wrote legacy/between/")),
+    "checker_failing_on_junk": Row(both(custom(FRAGILE_CHECKER, "check.py"), worded("accepted")), 2, (
+        "output_validators/words/check.py fails on ", "as problemtools tries it",
+        "an output validator exits with 42 or 43")),
     "wrong_answer_that_the_checker_accepts": Row(both(custom(CHECKER), worded("wrong_answer")), 1, (
         "submissions/wrong_answer/worded.cpp passes every case",)),
     "checker_rejecting_the_answers": Row(custom(CHECKER.replace("return 42;", "return 43;")), 1, (

@@ -22,3 +22,6 @@ std::vector<std::string> judged_faults(const std::vector<TestCase>& cases, const
 // submission's verdict there differs from that at the limit times kattis_safety_margin.
 std::vector<std::string> kattis_warnings(const ProblemPrograms& programs, const Judgement& j,
                                          const JudgingFacts& facts);
+
+// problemtools' warning of each junk output that the setter's output validator accepts on every case.
+std::vector<std::string> junk_warnings(const ProblemPrograms& programs, const Judgement& j);

@@ -14,6 +14,7 @@
 #include "judging/compile.h"
 #include "judging/containment.h"
 #include "judging/inherited_limit.h"
+#include "judging/junk_outputs.h"
 #include "judging/languages.h"
 #include "judging/output_validator.h"
 #include "judging/parallel_for.h"
@@ -323,6 +324,30 @@ std::vector<std::string> answer_rejections(const ProblemPrograms& programs, cons
     return rejected;
 }
 
+// problemtools' checks of a setter's output validator beyond the answers: none of its junk or malformed
+// outputs may make it fail (judge() throws, naming it), and each junk one that it accepts on every case
+// is warned of, as problemtools warns.
+std::vector<std::string> junk_accepted(const std::vector<TestCase>& cases,
+                                       const std::vector<std::string>& input_rejections, const OutputJudge& output) {
+    std::vector<const TestCase*> valid;
+    for (std::size_t i = 0; i < cases.size(); ++i)
+        if (input_rejections[i].empty()) valid.push_back(&cases[i]);
+    constexpr std::size_t kMalformedTriedOn = 3;  // problemtools' own count
+    const std::vector<JunkOutput>& outputs = junk_outputs();
+    std::vector<std::string> accepted(outputs.size());
+    parallel_for(outputs.size(), [&](std::size_t k) {
+        const JunkOutput& junk = outputs[k];
+        const std::size_t tried = junk.junk ? valid.size() : std::min(kMalformedTriedOn, valid.size());
+        bool rejected = false;
+        for (std::size_t i = 0; i < tried; ++i)
+            rejected =
+                !output.judge(junk.bytes, *valid[i], junk.what + ", as problemtools tries it").accepted || rejected;
+        if (junk.junk && !rejected) accepted[k] = junk.what + " as the output is accepted on every case";
+    });
+    accepted.erase(std::remove(accepted.begin(), accepted.end(), ""), accepted.end());
+    return accepted;
+}
+
 }  // namespace
 
 Judgement judge(const ProblemPrograms& programs, const std::vector<TestCase>& cases, const JudgingFacts& facts,
@@ -344,6 +369,7 @@ Judgement judge(const ProblemPrograms& programs, const std::vector<TestCase>& ca
 
     const OutputJudge output(programs.output_validator ? &*programs.output_validator : nullptr, facts, folders);
     j.answer_rejections = answer_rejections(programs, cases, j.rejections, output);
+    if (programs.output_validator) j.junk_accepted = junk_accepted(cases, j.rejections, output);
 
     // The accepted first: their times give Kattis's limit, at which the rest are judged too.
     j.runs.assign(programs.submissions.size(), std::vector<CaseRun>(cases.size()));

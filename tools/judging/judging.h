@@ -67,6 +67,7 @@ struct CaseRun {
 struct Judgement {
     std::vector<std::string> rejections;         // per case: why the validator rejects its input, or empty
     std::vector<std::string> answer_rejections;  // per case: why the output validator rejects its answer, or empty
+    std::vector<std::string> junk_accepted;      // the junk outputs that the setter's output validator takes
     std::vector<std::vector<CaseRun>> runs;      // per submission, per case
     double kattis_limit = 1;  // seconds: the time limit that Kattis derives from the accepted submissions
     // The CPU time that a time-limit submission must reach on some case:
