@@ -81,8 +81,7 @@ int check(const std::string& dir) {
 
     for (const std::string& fault : faults) say(fault);
     if (!faults.empty()) return kStatusDataFault;
-    for (const std::string& warning : kattis_warnings(programs, j, limits)) say("warning: " + warning);
-    for (const std::string& warning : junk_warnings(programs, j)) say("warning: " + warning);
+    for (const std::string& warning : judged_warnings(programs, j, limits)) say("warning: " + warning);
     say(dir + ": sound: " + std::to_string(cases.size()) + " cases, every input valid, " +
         std::to_string(programs.submissions.size()) + " submissions each judged as its folder says");
     return kStatusDone;

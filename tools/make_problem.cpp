@@ -193,8 +193,7 @@ int make_problem(const std::string& problem_dir, const std::string& data_dir, co
         say("no package written");
         return kStatusDataFault;
     }
-    for (const std::string& warning : kattis_warnings(programs, judgement, limits)) say("warning: " + warning);
-    for (const std::string& warning : junk_warnings(programs, judgement)) say("warning: " + warning);
+    for (const std::string& warning : judged_warnings(programs, judgement, limits)) say("warning: " + warning);
 
     const Statements statements = render_statements(problem, facts, samples, scratch, languages);
     for (const std::string& warning : statements.warnings) say("warning: " + warning);

@@ -230,8 +230,10 @@ std::vector<std::string> kattis_warnings(const ProblemPrograms& programs, const 
     return warnings;
 }
 
-std::vector<std::string> junk_warnings(const ProblemPrograms& programs, const Judgement& j) {
-    std::vector<std::string> warnings;
+std::vector<std::string> judged_warnings(const ProblemPrograms& programs, const Judgement& j,
+                                         const JudgingFacts& facts) {
+    std::vector<std::string> warnings = kattis_warnings(programs, j, facts);
+    if (!programs.output_validator) return warnings;
     for (const std::string& junk : j.junk_accepted)
         warnings.push_back(programs.output_validator->source + ": " + junk +
                            ", which problemtools warns of: an output validator should reject junk");

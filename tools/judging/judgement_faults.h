@@ -23,5 +23,7 @@ std::vector<std::string> judged_faults(const std::vector<TestCase>& cases, const
 std::vector<std::string> kattis_warnings(const ProblemPrograms& programs, const Judgement& j,
                                          const JudgingFacts& facts);
 
-// problemtools' warning of each junk output that the setter's output validator accepts on every case.
-std::vector<std::string> junk_warnings(const ProblemPrograms& programs, const Judgement& j);
+// Those, then problemtools' warning of each junk output that the setter's output validator accepts
+// on every case.
+std::vector<std::string> judged_warnings(const ProblemPrograms& programs, const Judgement& j,
+                                         const JudgingFacts& facts);
