@@ -674,6 +674,13 @@ EDITS = {
     "group_settings": Edit(lambda copy, build: (
         hand_made_case(copy, build), write(copy, "data/secret/testdata.yaml", "output_validator_flags: case_sensitive\n")),
         2, ("{copy}/data/secret/testdata.yaml: sets how the judges judge the cases beneath it",), report_too=False),
+    # The 2025-09 format's place for the flags of every case: problem.yaml's validator_flags go there.
+    "settings_of_every_case": Edit(lambda copy, build: write(
+        copy, "data/test_group.yaml", "output_validator_args: [case_sensitive]\n"), 2, (
+        "{copy}/data/test_group.yaml: sets how the judges judge the cases beneath it",), report_too=False),
+    # make_problem writes the 2025-09 output_validator/ from output_validators/NAME/.
+    "output_validator_of_2025_09": Edit(lambda copy, build: write(copy, "output_validator/check.py", "exit(42)\n"), 2, (
+        "{copy}/output_validator/check.py: make_problem makes output_validator/ itself",), report_too=False),
     "sample_group": Edit(lambda copy, build: (
         write(copy, "data/sample/more/4.in", "1 1\n1\n2\n"), write(copy, "data/sample/more/4.ans", "-1\n")), 2, (
         "{copy}/data/sample/more/4.ans: the tools take samples only directly in data/sample/",), report_too=False),

@@ -400,6 +400,63 @@ void limits_2025_09(const YamlReader& reader, const Entry& limits, JudgingFacts&
     }
 }
 
+// Whether `path` is a settings file of the cases beneath it: a legacy testdata.yaml or a 2025-09 test_group.yaml.
+bool settings_of_cases(const std::string& path) {
+    const auto ends_with = [&](const std::string& end) {
+        return path.size() >= end.size() && path.compare(path.size() - end.size(), end.size(), end) == 0;
+    };
+    return path.rfind("data/", 0) == 0 && (ends_with("/testdata.yaml") || ends_with("/test_group.yaml"));
+}
+
+// The flags that the output validator gets on every case: a 2025-09 package's data/test_group.yaml holds them as
+// output_validator_args. Settings of a group's own, or of another kind, which would judge some cases otherwise,
+// are refused by name.
+std::vector<std::string> output_validator_args(const ProblemFolder& package, bool format_2025_09) {
+    std::vector<std::string> args;
+    for (const ProblemFile& file : package.files) {
+        if (!settings_of_cases(file.path)) continue;
+        const std::string where = package.root + "/" + file.path;
+        if (!format_2025_09 || file.path != kGroupSettings)
+            throw ToolFault(where + ": sets how the judges judge the cases beneath it, where check_package takes " +
+                            (format_2025_09 ? "only data/test_group.yaml's output_validator_args, for every case"
+                                            : "problem.yaml's validator_flags alone, for every case"));
+        const YamlReader reader(where, file.bytes);
+        for (const Entry& entry : reader.top()) {
+            if (entry.key != "output_validator_args")
+                throw reader.fault(entry.line, entry.key +
+                                                   ": check_package takes output_validator_args alone here, "
+                                                   "and judges every case with it");
+            if (!entry.value.IsSequence())
+                throw reader.fault(entry.line,
+                                   "output_validator_args must be a list of strings, as BAPCtools reads it");
+            for (const YAML::Node& item : entry.value) {
+                const std::string arg = reader.text({entry.key, entry.line, item});
+                if (arg.empty() || words(arg).size() != 1)
+                    throw reader.fault(entry.line, "output_validator_args: \"" + shown(arg) +
+                                                       "\" is not one word, as each flag of the legacy format is");
+                args.push_back(arg);
+            }
+        }
+    }
+    return args;
+}
+
+// A 2025-09 package judges by its output_validator/ where it has one, with data/test_group.yaml's flags.
+void validation_2025_09(const ProblemFolder& package, JudgingFacts& facts) {
+    const std::string folder = std::string(kOutputValidatorFolder) + "/";
+    facts.custom_output = std::any_of(package.files.begin(), package.files.end(),
+                                      [&](const ProblemFile& file) { return file.path.rfind(folder, 0) == 0; });
+    std::string text;
+    for (const std::string& arg : output_validator_args(package, true)) text += arg + " ";
+    if (facts.custom_output) {
+        facts.output_flags = custom_validator_flags(text);
+        return;
+    }
+    std::string fault;
+    facts.output_flags = default_validator_flags(text, fault);
+    if (!fault.empty()) throw ToolFault(package.root + "/" + kGroupSettings + ": output_validator_args: " + fault);
+}
+
 JudgingFacts judging_2025_09(const YamlReader& reader, const std::vector<Entry>& top) {
     JudgingFacts facts;
     facts.time_limit_key = "problem.yaml's limits.time_limit";
@@ -523,8 +580,12 @@ JudgingFacts package_judging_facts(const ProblemFolder& package) {
     const YamlReader reader(package.root + "/" + kProblemYaml, yaml_file->bytes);
     const std::vector<Entry> top = reader.top();
     for (const Entry& entry : top)
-        if (entry.key == "problem_format_version" && reader.text(entry) == "2025-09")
-            return judging_2025_09(reader, top);
+        if (entry.key == "problem_format_version" && reader.text(entry) == "2025-09") {
+            JudgingFacts facts = judging_2025_09(reader, top);
+            validation_2025_09(package, facts);
+            return facts;
+        }
+    output_validator_args(package, false);  // none, in the legacy format
     const LegacyYaml yaml = read_legacy(reader, top);
     JudgingFacts facts = legacy_judging(yaml, parsed_number(time_limit_file(package)), kLegacyMemory);
     read_validation(reader, yaml, facts.custom_output, facts.output_flags);
