@@ -41,8 +41,8 @@ from typing import Callable, Optional
 
 import pytest
 
-from helpers import (PYTHON_MODEL, Build, copy_problem, dmoj_or_skip, dmoj_results, expect_dmoj_problem, files_under,
-                     needs, outcome)
+from helpers import (PYTHON_MODEL, Build, copy_problem, dmoj_or_skip, dmoj_results, expect, expect_dmoj_problem,
+                     files_under, needs, outcome)
 
 pytestmark = needs("clean_data")
 
@@ -424,6 +424,19 @@ int main() {{
 """)
 
 
+def expect_time_resolution(build: Build, out: Path) -> None:
+    """BAPCtools takes a time limit only as a whole multiple of time_resolution, 1 s unless given."""
+    package = out / "2025-09/between"
+    yaml = (package / "problem.yaml").read_text()
+    assert "\n  time_limit: 0.5\n  time_resolution: 0.1\n  memory: 1024\n" in yaml, yaml
+    expect(build.check_package(package), 0, "sound: ")
+    unresolved = out.parent / "unresolved"
+    shutil.copytree(package, unresolved)
+    (unresolved / "problem.yaml").write_text(yaml.replace("  time_resolution: 0.1\n", ""))
+    expect(build.check_package(unresolved), 2, "limits.time_limit (0.5) is not a whole multiple of "
+           "limits.time_resolution (1), which BAPCtools refuses")
+
+
 def expect_new_limits(build: Build, out: Path) -> None:
     yaml = (out / "2025-09/between/problem.yaml").read_text()
     assert "\n  time_limit: 2\n  memory: 2048\n" in yaml, yaml
@@ -612,6 +625,9 @@ EDITS = {
         "it over the time limit on {copy}/data/sample/1.in (it took 1.1",
         "past BAPCtools' limit of 1 s, using 0 s of CPU time), but problemtools, which times CPU alone, judges it "
         "accepted at the time limit of 1 s that Kattis sets and at 2 s"), report_too=False),
+    # A limit with a fraction: the 2025-09 package gives the resolution of its last digit.
+    "fractional_time_limit": Edit(lambda copy, build: write(copy, ".timelimit", "0.5\n"), 0, (
+        "wrote legacy/between/", "warning: Kattis sets the time limit itself, at 1 s"), then=expect_time_resolution),
     # Asleep on the first sample, over the CPU limit on the second, which problemtools judges over the limit.
     # At the problem's own 1 s (BAPCtools' wall limit 2 s): BAPCtools takes only whole multiples of its
     # time resolution, 1 s, so a package at 0.1 s fails bt all.

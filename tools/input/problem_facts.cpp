@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <cmath>
 #include <cstddef>
 #include <cstdlib>
 #include <map>
@@ -156,14 +157,15 @@ public:
         throw fault(entry.line, entry.key + " must be a string, not " + described_value(value) + quote);
     }
 
-    enum class Want { whole, multiplier, time_limit };
+    enum class Want { whole, multiplier, time_limit, resolution };
 
     // A number of the kind wanted.
     [[nodiscard]] double number(const Entry& entry, Want want) const {
         static const std::map<Want, std::string> wanted{
             {Want::whole, "a whole number above 0 and below a billion"},
             {Want::multiplier, "a number from 1 to " + number_text(kMostTimeMultiplier)},
-            {Want::time_limit, time_limit_range()}};
+            {Want::time_limit, time_limit_range()},
+            {Want::resolution, "a number of seconds above 0 and at most " + number_text(kMostTimeLimit)}};
         const Scalar value = scalar_of(entry, wanted.at(want));
         constexpr double kBillion = 1e9;
         // strtod reads each number that both readers read alike (0x1F too), and .inf and .nan as 0.
@@ -173,6 +175,7 @@ public:
         if (want == Want::whole) ok = ok && value.type == YamlType::integer && number < kBillion;
         if (want == Want::multiplier) ok = ok && number <= kMostTimeMultiplier;
         if (want == Want::time_limit) ok = number >= kLeastTimeLimit && number <= kMostTimeLimit;
+        if (want == Want::resolution) ok = number > 0 && number <= kMostTimeLimit;
         if (!ok) throw fault(entry.line, entry.key + " must be " + wanted.at(want) + ", not " + described_value(value));
         return number;
     }
@@ -392,12 +395,21 @@ void multipliers_2025_09(const YamlReader& reader, const Entry& multipliers, Jud
 
 // A 2025-09 package's limits, each where given.
 void limits_2025_09(const YamlReader& reader, const Entry& limits, JudgingFacts& facts) {
+    double resolution = 1;  // the format's default
     for (const auto& [name, limit] : format_limits(reader, limits, "2025-09", k2025_09Limits)) {
         if (name == "time_limit") facts.time_limit = reader.number(limit, YamlReader::Want::time_limit);
+        if (name == "time_resolution") resolution = reader.number(limit, YamlReader::Want::resolution);
         if (name == "memory")
             facts.memory_mib = static_cast<std::size_t>(reader.number(limit, YamlReader::Want::whole));
         if (name == "time_multipliers") multipliers_2025_09(reader, limit, facts);
     }
+    // BAPCtools' own test, with its tolerance.
+    constexpr double kStepTolerance = 1e-4;
+    const double steps = facts.time_limit / resolution;
+    if (facts.time_limit > 0 && std::abs(steps - std::round(steps)) >= kStepTolerance)
+        throw reader.fault(limits.line, "limits.time_limit (" + number_text(facts.time_limit) +
+                                            ") is not a whole multiple of limits.time_resolution (" +
+                                            number_text(resolution) + "), which BAPCtools refuses");
 }
 
 // Whether `path` is a settings file of the cases beneath it: a legacy testdata.yaml or a 2025-09 test_group.yaml.
