@@ -628,12 +628,14 @@ EDITS = {
     # A limit with a fraction: the 2025-09 package gives the resolution of its last digit.
     "fractional_time_limit": Edit(lambda copy, build: write(copy, ".timelimit", "0.5\n"), 0, (
         "wrote legacy/between/", "warning: Kattis sets the time limit itself, at 1 s"), then=expect_time_resolution),
-    # Asleep on the first sample, over the CPU limit on the second, which problemtools judges over the limit.
-    # At the problem's own 1 s (BAPCtools' wall limit 2 s): BAPCtools takes only whole multiples of its
-    # time resolution, 1 s, so a package at 0.1 s fails bt all.
-    "time_limit_submission_sleeping_then_spinning": Edit(add("submissions/time_limit_exceeded/sleepy.cpp", (
-        lambda copy: model_with(copy, "std::this_thread::sleep_for(std::chrono::milliseconds(2100));",
-                                "spin(3000);"))), 0, ("wrote legacy/between/",)),
+    # Asleep on the first sample, over the CPU limit on the second, which problemtools judges over the limit
+    # (Kattis's 1 s, or twice that). At 0.1 s BAPCtools' wall limit is 1 s. DMOJ's sandbox ends the sleep as
+    # RTE, which its self-test takes.
+    "time_limit_submission_sleeping_then_spinning": Edit(lambda copy, build: (
+        write(copy, ".timelimit", "0.1\n"),
+        write(copy, "submissions/time_limit_exceeded/sleepy.cpp", model_with(copy, SLEEP_PAST_WALL_LIMIT,
+                                                                             "spin(3000);"))),
+        0, ("wrote legacy/between/", "warning: Kattis sets the time limit itself, at 1 s"), then=expect_dmoj_init),
     # problemtools judges a wrong answer at Kattis's limit too, here 1 s against .timelimit's 5, or at twice
     # that: one that takes 2.3 s gets over the time limit at both.
     "wrong_answer_over_kattis_limit": Edit(lambda copy, build: (
