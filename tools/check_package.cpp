@@ -18,6 +18,7 @@
 #include "judging/judging.h"
 #include "judging/process.h"
 #include "judging/scratch_folder.h"
+#include "package/fps_problem.h"
 
 namespace {
 
@@ -42,6 +43,10 @@ std::string not_a_package(const std::string& dir) {
     const std::filesystem::path path(dir);
     if (std::filesystem::exists(path / "task.yaml", error))
         return dir + ": a CMS task; check_package checks the legacy and the 2025-09 packages";
+    if (std::filesystem::exists(path / std::filesystem::path(kFpsFile).filename(), error) || path.extension() == ".xml")
+        return dir +
+               ": an FPS file, which check_package does not check; it checks the legacy and the 2025-09 "
+               "packages, whose cases and model the file holds";
     if (std::filesystem::exists(path / "legacy" / kShortName, error))
         return dir + ": make_problem's output; check its packages, " + dir + "/legacy/" + kShortName + " and " + dir +
                "/2025-09/" + kShortName;

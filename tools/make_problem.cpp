@@ -24,6 +24,7 @@
 #include "judging/process.h"
 #include "judging/scratch_folder.h"
 #include "package/dmoj_problem.h"
+#include "package/fps_problem.h"
 #include "package/layout.h"
 #include "package/staged_output.h"
 #include "package/statement_pdf.h"
@@ -46,6 +47,10 @@ ToolCommandLine command_line() {
 
 void say(const std::string& line) {
     std::fprintf(stderr, "make_problem: %s\n", line.c_str());
+}
+
+void say_warning_of(const std::string& reason) {
+    if (!reason.empty()) say("warning: " + reason);
 }
 
 // What make_problem writes itself has no place in the problem's folder: the
@@ -195,14 +200,16 @@ int make_problem(const std::string& problem_dir, const std::string& data_dir, co
     const Statements statements = render_statements(problem, facts, samples, scratch, languages);
     for (const std::string& warning : statements.warnings) say("warning: " + warning);
     const std::string left_out = token_judges_left_out(facts);
+    const std::string fps_out = fps_left_out(problem, facts, cases);
     const DmojSubmissions dmoj = left_out.empty() ? dmoj_submissions(programs, scratch) : DmojSubmissions{};
     for (const std::string& warning : dmoj.warnings) say("warning: " + warning);
     for (const OutputFile& file : package_files(problem, facts, samples, data.cases, hand_made, statements.each, dmoj))
         place.add_file(file.path, file.bytes);
     const std::string warning = place.commit();
-    if (!left_out.empty()) say("warning: " + left_out);
+    for (const std::string* reason : {&left_out, &fps_out}) say_warning_of(*reason);
     if (languages.size() > 1) say(languages_summary(statements.each));
-    say("wrote " + package_summary(!statements.each.front().pdf.empty() && left_out.empty(), left_out.empty()) +
+    say("wrote " +
+        package_summary(!statements.each.front().pdf.empty() && left_out.empty(), left_out.empty(), fps_out.empty()) +
         " into " + place.target() + ", from " + data.set_name + beside(hand_made.size()));
     if (!replaced.empty() && replaced != data.set_name)
         say("warning: " + place.target() + " held the packages of " + replaced + ", which those of " + data.set_name +

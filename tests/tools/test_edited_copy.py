@@ -180,14 +180,25 @@ def beside_itself(source: Callable[[Path], str], when_beside: str) -> Callable[[
     """SOURCE, doing WHEN_BESIDE (C++ statements) first while another run of
     the very same program holds its lock, as runs side by side do; else it
     takes the lock and holds it 150 ms, so that runs started with it overlap.
-    Alone, it is as fast as SOURCE."""
+    Only one run at a time does WHEN_BESIDE (it holds its folder's lock), so
+    that a row costs a slow run or two, not one for each case. Alone, it is
+    as fast as SOURCE."""
     prelude = f"""#include <chrono>
 #include <ctime>
+#include <string>
 #include <thread>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <unistd.h>
 [[maybe_unused]] static const bool beside_another = [] {{
     const int exe = open("/proc/self/exe", O_RDONLY | O_CLOEXEC);
+    const auto alone_in_its_folder = [] {{
+        char path[4096] = {{}};
+        const ssize_t size = readlink("/proc/self/exe", path, sizeof path - 1);
+        const std::string exe_path(path, size > 0 ? static_cast<std::size_t>(size) : 0U);
+        const int folder = open(exe_path.substr(0, exe_path.rfind('/')).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        return folder >= 0 && flock(folder, LOCK_EX | LOCK_NB) == 0;
+    }};
     const auto spin = [](long ms) {{
         const std::clock_t end = std::clock() + ms * (CLOCKS_PER_SEC / 1000);
         while (std::clock() < end) {{
@@ -195,7 +206,9 @@ def beside_itself(source: Callable[[Path], str], when_beside: str) -> Callable[[
     }};
     const auto sleep = [](long ms) {{ std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }};
     if (exe >= 0 && flock(exe, LOCK_EX | LOCK_NB) != 0) {{
-        {when_beside}
+        if (alone_in_its_folder()) {{
+            {when_beside}
+        }}
         return true;
     }}
     sleep(150);

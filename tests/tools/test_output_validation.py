@@ -61,7 +61,7 @@ def carries(flag_list: list[str]) -> Callable[[Build, Path, Path], None]:
         assert f"validator_flags: {' '.join(flag_list)}\n" in (out / "legacy/between/problem.yaml").read_text()
         group = (out / "2025-09/between/data/test_group.yaml").read_text()
         assert group.endswith("output_validator_args:\n" + "".join(f"  - {quoted(f)}\n" for f in flag_list)), group
-        assert not (out / "dmoj").exists() and not (out / "cms").exists()
+        assert not (out / "dmoj").exists() and not (out / "cms").exists() and not (out / "fps").exists()
         judged_alike(build, out)
         # A group's own flags would judge its cases otherwise: check_package names them.
         grouped = copy.parent / "grouped"
@@ -116,12 +116,15 @@ def carries_checker(build: Build, copy: Path, out: Path) -> None:
     assert (out / "legacy/between/output_validators/words/check.cpp").read_text() == CHECKER
     assert (out / "2025-09/between/output_validator/check.cpp").read_text() == CHECKER
     assert "validation: custom" in (out / "legacy/between/problem.yaml").read_text()
-    assert not (out / "dmoj").exists() and not (out / "cms").exists()
+    assert not (out / "dmoj").exists() and not (out / "cms").exists() and not (out / "fps").exists()
     judged_alike(build, out)
 
 
 CUSTOM_LEFT_OUT = ("make_problem: warning: no CMS task and no DMOJ problem: the output validator speaks the package "
                    "format's protocol")
+# The FPS judges' special judges speak protocols of their own, and Hydro's importer drops them.
+CUSTOM_NO_FPS = ("make_problem: warning: no FPS file: the output validator speaks the package format's protocol (exit 42 "
+                 "or 43), and the FPS judges run a special judge by protocols of their own (Hydro's importer drops it)")
 
 
 @dataclass(frozen=True)
@@ -134,24 +137,25 @@ class Row:
 
 LEFT_OUT = ("make_problem: warning: no CMS task and no DMOJ problem: CMS's white diff and DMOJ's standard checker "
             "take no validator_flags")
+FLAGS_NO_FPS = "make_problem: warning: no FPS file: the FPS judges compare outputs by their own rule, which takes no validator_flags"
 
 ROWS = {
     # 34.0000001 is 34 within 1e-6, which only a float tolerance takes.
     "float_tolerance": Row(both(flags("float_tolerance 1e-6"), model_printing(".0000001")), 0,
-                           (LEFT_OUT, "wrote legacy/between/"), carries(["float_tolerance", "1e-6"])),
+                           (LEFT_OUT, FLAGS_NO_FPS, "wrote legacy/between/"), carries(["float_tolerance", "1e-6"])),
     "without_float_tolerance": Row(model_printing(".0000001"), 1, (
         "submissions/accepted/near.cpp gets wrong answer on {copy}/data/sample/1.in",)),
     "past_the_float_tolerance": Row(both(flags("float_absolute_tolerance 1e-8"), model_printing(".0000001")), 1, (
         "submissions/accepted/near.cpp gets wrong answer on {copy}/data/sample/1.in",)),
-    "case_sensitive": Row(flags("case_sensitive"), 0, (LEFT_OUT, "wrote legacy/between/"), carries(["case_sensitive"])),
+    "case_sensitive": Row(flags("case_sensitive"), 0, (LEFT_OUT, FLAGS_NO_FPS, "wrote legacy/between/"), carries(["case_sensitive"])),
     # The model ends its line with \n alone, as every answer does.
     "space_change_sensitive": Row(both(flags("space_change_sensitive"), model_printing(" ")), 1, (
         "submissions/accepted/near.cpp gets wrong answer on {copy}/data/sample/1.in",)),
     # The setter's validator judges every output: one that the default would reject passes.
     "checker_takes_a_word": Row(both(custom(CHECKER), worded("accepted")), 0,
-                                (CUSTOM_LEFT_OUT, "wrote legacy/between/"), carries_checker),
+                                (CUSTOM_LEFT_OUT, CUSTOM_NO_FPS, "wrote legacy/between/"), carries_checker),
     "python_checker": Row(both(custom(PYTHON_CHECKER, "check.py"), worded("accepted")), 0,
-                          (CUSTOM_LEFT_OUT, "wrote legacy/between/")),
+                          (CUSTOM_LEFT_OUT, CUSTOM_NO_FPS, "wrote legacy/between/")),
     "wrong_answer_that_the_checker_accepts": Row(both(custom(CHECKER), worded("wrong_answer")), 1, (
         "submissions/wrong_answer/worded.cpp passes every case",)),
     "checker_rejecting_the_answers": Row(custom(CHECKER.replace("return 42;", "return 43;")), 1, (

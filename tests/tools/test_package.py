@@ -190,6 +190,7 @@ def test_package(build: Build, set_name: str) -> None:
     expect(build.make_problem(data_set.folder, out), 0,
            "wrote legacy/between/ with between.zip (DOMjudge) and between.kpp (Kattis)",
            "2025-09/between/ with between.zip", "dmoj/between/ with between.zip (DMOJ)",
+           "fps/between.xml (HUSTOJ, QDUOJ, Hydro)",
            f"from the {data_set.name} set")
     package, current, cms = out / "legacy/between", out / "2025-09/between", out / "cms/between"
 
@@ -282,6 +283,8 @@ def test_verify(build: Build, set_name: str) -> None:
     checks = {out / "legacy/between": (0, f"sound: {cases} cases"),
               out / "2025-09/between": (0, f"sound: {cases} cases"),
               out: (2, "make_problem's output; check its packages")}
+    fps = "an FPS file, which check_package does not check; it checks the legacy and the 2025-09 packages"
+    checks.update({out / "fps": (2, fps), out / "fps/between.xml": (2, fps)})
     if (out / "cms/between").exists():
         checks[out / "cms/between"] = (2, "a CMS task; check_package checks the legacy and the 2025-09 packages")
     assert {folder: outcome(build.check_package(folder), [says]) for folder, (_, says) in checks.items()} == \

@@ -90,10 +90,8 @@ struct FileBytes {
 FileBytes read_small_file(int folder, const std::string& name, std::size_t cap, bool may_be_empty = false,
                           const std::string& shown = "");
 
-// Likewise for the file at `relative` beneath the folder `folder`, where no
-// part of the path may be a link, "." or "..": `error` is then ELOOP (the
-// file a link), ENOTDIR (a folder on the way a link) or EXDEV, so that nothing
-// outside the folder is read.
+// Likewise beneath `folder`, following no link and no "." or "..", so nothing outside is read
+// (`error` ELOOP, ENOTDIR or EXDEV where the path tries).
 FileBytes read_small_file_beneath(int folder, const std::string& relative, std::size_t cap, bool may_be_empty = false,
                                   const std::string& shown = "");
 

@@ -139,10 +139,12 @@ public:
         if (tag != "?") throw fault(line, key + ": the tag " + tag + ", where the tools read no tag but !!str");
         const YamlType old_type = yaml_1_1_type(plain);
         const YamlType new_type = yaml_1_2_type(plain);
+        // YAML 1.1's y and n are booleans to its other readers, though not to PyYAML.
+        const bool pyyaml_too = plain.size() != 1 || std::string("yYnN").find(plain) == std::string::npos;
         if (old_type != new_type)
             throw fault(line, key + ": " + plain + " is read as " + described(old_type, plain) +
-                                  " by YAML 1.1 (PyYAML) and as " + described(new_type, plain) +
-                                  " by YAML 1.2; quote it (\"" + plain +
+                                  (pyyaml_too ? " by YAML 1.1 (PyYAML)" : " by YAML 1.1 (but for PyYAML)") +
+                                  " and as " + described(new_type, plain) + " by YAML 1.2; quote it (\"" + plain +
                                   "\") if the string is meant, else write it so that both read it alike");
         return {old_type, plain};
     }

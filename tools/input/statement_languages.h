@@ -17,10 +17,8 @@ struct StatementLanguage {
 // The argument of the first \problemname{...} in `tex`, up to the first "}", or nullopt.
 std::optional<std::string> problem_name_in(const std::string& tex);
 
-// English first, then the others by code. A ToolFault, naming the file, for a statement whose
-// language the judges do not both take (a code that problemtools does not read as one, or one that
-// BAPCtools cannot typeset), for problem.tex beside problem.en.tex, and for a statement in another
-// language without a \problemname or with an empty one.
+// English first, then by code; ToolFault, naming the file, for a language the judges do not both
+// take, problem.tex beside problem.en.tex, or no \problemname.
 std::vector<StatementLanguage> statement_languages(const ProblemFolder& problem, const std::string& english_name);
 
 // The name CMS's italy_yaml loader gives the statement in `code`'s language: "german" for "de".

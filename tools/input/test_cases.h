@@ -28,10 +28,8 @@ std::vector<TestCase> cases_beneath(const ProblemFolder& folder, const std::stri
 // "group1/huge", as the packages and messages name it.
 std::string case_name_beneath(const ProblemFolder& folder, const std::string& under, const TestCase& c);
 
-// Whether problemtools, which takes each folder's entries in the order of
-// their names (a case as NAME.ans), judges the case at `a` before the one at
-// `b`, paths relative to data/ without the extension ("secret/g/huge").
-// BAPCtools and DOMjudge take the cases in the order of those paths instead.
+// Whether problemtools, which takes a folder's entries by name (a case as NAME.ans), judges `a`
+// before `b` (paths below data/, "secret/g/huge"); BAPCtools and DOMjudge sort the paths.
 [[nodiscard]] bool problemtools_before(const std::string& a, const std::string& b);
 
 // What problemtools warns of in the files of the samples and the secret

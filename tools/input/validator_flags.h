@@ -16,10 +16,8 @@ struct ValidatorFlags {
     [[nodiscard]] bool compares_floats() const { return absolute_tolerance >= 0 || relative_tolerance >= 0; }
 };
 
-// The flags of `text`, for the default output validator. Sets `fault` to
-// what is wrong with them (a flag neither validator knows, a tolerance that
-// is missing, negative, not a number or given twice, float_tolerance beside
-// another tolerance: BAPCtools stops on each) and leaves it empty if none.
+// The default output validator's flags in `text`; `fault` says what BAPCtools would stop on
+// (an unknown flag, a tolerance missing, bad or twice), else is left empty.
 ValidatorFlags default_validator_flags(const std::string& text, std::string& fault);
 
 // The flags of `text` for the setter's own output validator, which alone

@@ -17,10 +17,8 @@ struct CompileJob {
     Language language;   // c or cpp
 };
 
-// Compiles each with $CXX (else c++), through ccache where it is installed, at the newest
-// -std=gnu++23/2b/20 the compiler takes, else c++17, which the warning returned names; a C one
-// with $CC (else cc) at -std=gnu17, as problemtools compiles C, and -std=gnu11, as BAPCtools
-// does, and ToolFault for one that only one of them takes.
+// C++ with $CXX at the newest gnu++23/2b/20 it takes (else c++17, which the warning returned
+// names); C with $CC at problemtools' gnu17 and BAPCtools' gnu11, which must both take it.
 std::string compile_all(const std::vector<CompileJob>& builds, const ScratchFolder& scratch);
 
 // The oldest of c++17, c++20 and c++23 that each source compiles under (c11 for a C one), for a

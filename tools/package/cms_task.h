@@ -11,11 +11,8 @@
 #include "package/statement_pdf.h"
 #include "package/zip_archive.h"
 
-// The task named `name`. The samples are its public cases, and they and the
-// secret cases (in the judges' order) form one subtask of 100 points, so
-// that no wrong answer that a sample rejects can score. One statement is
-// statement/statement.pdf; several are statement/english.pdf, statement/german.pdf, ...,
-// as CMS names each language, English the primary one.
+// One subtask of 100 points, samples public, so that no answer a sample rejects can score; the
+// statement one PDF, or one per language as CMS names them, English the primary.
 std::vector<ZipMember> cms_task(const std::string& name, const ProblemFacts& facts,
                                 const std::vector<TestCase>& samples, const std::vector<TestCase>& secret,
                                 const std::vector<Statement>& statements);

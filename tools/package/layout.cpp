@@ -8,6 +8,7 @@
 
 #include "package/cms_task.h"
 #include "package/dmoj_problem.h"
+#include "package/fps_problem.h"
 #include "package/package_2025_09.h"
 #include "package/zip_archive.h"
 
@@ -116,6 +117,9 @@ std::vector<OutputFile> package_files(const ProblemFolder& problem, const Proble
     out.push_back({legacy_dir + name + ".kpp", zip_archive(prefixed(name, legacy))});
     add_folder(out, dir_2025_09 + name, package_2025_09_files);
     out.push_back({dir_2025_09 + name + ".zip", zip_archive(package_2025_09_files)});
+    if (const std::string fps = fps_file(problem, facts, samples, unnamed(secret_by_name(problem, cases, hand_made)));
+        !fps.empty())
+        out.push_back({kFpsFile, fps});
     if (!token_judges_left_out(facts).empty()) return out;
     const NamedCases secret = secret_by_name(problem, cases, hand_made);
     const std::vector<ZipMember> dmoj =
@@ -133,7 +137,7 @@ std::vector<OutputFile> package_files(const ProblemFolder& problem, const Proble
 }
 
 bool in_output_layout(const std::string& path) {
-    const std::array<const char*, 4> folders{kLegacy, kFormat2025_09, kCms, kDmoj};
+    const std::array<const char*, 5> folders{kLegacy, kFormat2025_09, kCms, kDmoj, "fps"};
     return std::any_of(folders.begin(), folders.end(),
                        [&](const char* folder) { return path.rfind(std::string(folder) + "/", 0) == 0; });
 }
@@ -150,12 +154,13 @@ std::string token_judges_left_out(const ProblemFacts& facts) {
            flags + "\"";
 }
 
-std::string package_summary(bool with_cms, bool with_dmoj) {
+std::string package_summary(bool with_cms, bool with_dmoj, bool with_fps) {
     const std::string name = kShortName;
     const std::string folder = name + "/ with " + name + ".zip";
     std::string summary = std::string(kLegacy) + "/" + folder + " (DOMjudge) and " + name + ".kpp (Kattis), " +
                           kFormat2025_09 + "/" + folder;
     if (with_dmoj) summary += std::string(", ") + kDmoj + "/" + folder + " (DMOJ)";
+    if (with_fps) summary += std::string(", ") + kFpsFile + " (HUSTOJ, QDUOJ, Hydro)";
     if (with_cms) summary += std::string(", and the CMS task ") + kCms + "/" + folder;
     return summary;
 }

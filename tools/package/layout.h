@@ -41,6 +41,6 @@ inline constexpr const char* kAlwaysWritten = "legacy/between.zip";
 std::string token_judges_left_out(const ProblemFacts& facts);
 
 // What the output holds, for the line make_problem prints when it is done.
-std::string package_summary(bool with_cms, bool with_dmoj);
+std::string package_summary(bool with_cms, bool with_dmoj, bool with_fps);
 // Where each language's statement goes, for a line of make_problem's when there are several.
 std::string languages_summary(const std::vector<Statement>& statements);
