@@ -54,10 +54,12 @@ void say_warning_of(const std::string& reason) {
 }
 
 // What make_problem writes itself has no place in the problem's folder: the
-// PDF and the 2025-09 statement folder are made from problem_statement/.
+// PDF and the 2025-09 statement folder are made from problem_statement/, and
+// the 2025-09 output_validator/ from output_validators/NAME/.
 void refuse_generated_parts(const ProblemFolder& problem) {
     for (const ProblemFile& file : problem.files)
-        for (const std::string& made : {std::string(kStatementPdf), std::string("statement/")})
+        for (const std::string& made :
+             {std::string(kStatementPdf), std::string("statement/"), std::string(kOutputValidatorFolder) + "/"})
             if (file.path.rfind(made, 0) == 0)
                 throw ToolFault(problem.root + "/" + file.path + ": make_problem makes " + made +
                                 " itself, so the problem's folder must not hold it");
@@ -71,8 +73,8 @@ void refuse_group_settings(const ProblemFolder& problem) {
         if (file.path.rfind("data/", 0) == 0 && (name == "testdata.yaml" || name == "test_group.yaml"))
             throw ToolFault(problem.root + "/" + file.path +
                             ": sets how the judges judge the cases beneath it (output_validator_flags, "
-                            "input_validator_flags, ...), but the tools judge every case with the default validator "
-                            "and no flags, so they do not take it");
+                            "input_validator_flags, ...), but the tools judge every case alike, by problem.yaml's "
+                            "validation and validator_flags, so they do not take it");
     }
 }
 

@@ -222,18 +222,33 @@ def judged_cases(package: Path) -> list[str]:
 DMOJ_CODES = {"accepted": {"AC"}, "wrong_answer": {"WA"}, "time_limit_exceeded": {"TLE"},
               "run_time_error": {"RTE", "IR", "MLE", "OLE"}}
 DMOJ_FAILS = set().union(*DMOJ_CODES.values()) - {"AC"}
+# DMOJ's feedback where its sandbox refuses a sleep, which it ends as RTE.
+SLEEP_REFUSED = "clock_nanosleep syscall disallowed"
+# The feedback that DMOJ gives a failed case: an RTE always names its signal, or the syscall refused.
+DMOJ_FEEDBACK = {"RTE": ("segmentation fault", SLEEP_REFUSED)}
 
 
-def dmoj_takes(test: Mapping, codes: Sequence[str]) -> bool:
-    """Whether DMOJ's self-test TEST passes a run whose cases got CODES, read
-    as its tester reads `expect` and `cases`: each case's code must be among
-    those given for its place, else among those for every case."""
+def dmoj_allows(folder: str, code: str, feedback: str) -> bool:
+    """Whether a submission of FOLDER may fail a case with CODE and FEEDBACK on DMOJ: a time-limit one that
+    sleeps gets RTE there, and is rejected still."""
+    if folder == "time_limit_exceeded" and code == "RTE":
+        return feedback == SLEEP_REFUSED
+    return code in DMOJ_CODES[folder]
+
+
+def dmoj_takes(test: Mapping, codes: Sequence[str], feedback: Sequence[str] = ()) -> bool:
+    """Whether DMOJ's self-test TEST passes a run whose cases got CODES (and
+    FEEDBACK, else none), read as its tester reads `expect`, `cases` and
+    `feedback`: each case's code must be among those given for its place,
+    else among those for every case, and its feedback among those given."""
     def allowed(given: Union[str, Sequence[str]]) -> set[str]:
         return {given} if isinstance(given, str) else set(given)
     places = test.get("cases") or {}
     places = dict(enumerate(places, 1)) if isinstance(places, list) else places
     every, per_case = allowed(test.get("expect", "AC")), {int(k): allowed(v) for k, v in places.items()}
-    return all(code in per_case.get(place, every) for place, code in enumerate(codes, 1))
+    said = list(feedback) or [""] * len(codes)
+    feedback_taken = "feedback" not in test or all(text in allowed(test["feedback"]) for text in said)
+    return feedback_taken and all(code in per_case.get(place, every) for place, code in enumerate(codes, 1))
 
 
 def default_dmoj_language(source: str) -> str:
@@ -269,12 +284,14 @@ def expect_dmoj_problem(package: Path, dmoj: Path, languages: Mapping[str, str] 
     def failing(place: int, code: str) -> list[str]:
         return ["AC"] * (place - 1) + [code] + ["SC"] * (len(cases) - place)
     for test in tests:
-        allowed = DMOJ_CODES[folders[test["source"]]]
-        takes = {(place, code): dmoj_takes(test, failing(place, code))
-                 for place in range(1, len(cases) + 1) for code in DMOJ_FAILS}
+        folder = folders[test["source"]]
+        takes = {(place, code, said): dmoj_takes(test, failing(place, code),
+                                                 [""] * (place - 1) + [said] + [""] * (len(cases) - place))
+                 for place in range(1, len(cases) + 1) for code in DMOJ_FAILS for said in DMOJ_FEEDBACK.get(code, ("",))}
         assert (dmoj_takes(test, ["AC"] * len(cases)), takes) == \
-            (allowed == {"AC"}, {run: run[1] in allowed for run in takes}), \
-            f"{test['source']}: whether it takes a run accepted on every case, and one failing first at (case, code)"
+            (folder == "accepted", {run: dmoj_allows(folder, run[1], run[2]) for run in takes}), \
+            f"{test['source']}: whether it takes a run accepted on every case, and one failing first at " \
+            "(case, code, feedback)"
 
 
 def dmoj_runner(env: Mapping[str, str], beside: Path, root: bool) -> tuple[Optional[Path], str]:

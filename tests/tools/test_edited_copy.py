@@ -41,8 +41,8 @@ from typing import Callable, Optional
 
 import pytest
 
-from helpers import (PYTHON_MODEL, Build, copy_problem, dmoj_or_skip, dmoj_results, expect_dmoj_problem, files_under,
-                     needs, outcome)
+from helpers import (PYTHON_MODEL, Build, copy_problem, dmoj_or_skip, dmoj_results, expect, expect_dmoj_problem,
+                     files_under, needs, outcome)
 
 pytestmark = needs("clean_data")
 
@@ -437,6 +437,19 @@ int main() {{
 """)
 
 
+def expect_time_resolution(build: Build, out: Path) -> None:
+    """BAPCtools takes a time limit only as a whole multiple of time_resolution, 1 s unless given."""
+    package = out / "2025-09/between"
+    yaml = (package / "problem.yaml").read_text()
+    assert "\n  time_limit: 0.5\n  time_resolution: 0.1\n  memory: 1024\n" in yaml, yaml
+    expect(build.check_package(package), 0, "sound: ")
+    unresolved = out.parent / "unresolved"
+    shutil.copytree(package, unresolved)
+    (unresolved / "problem.yaml").write_text(yaml.replace("  time_resolution: 0.1\n", ""))
+    expect(build.check_package(unresolved), 2, "limits.time_limit (0.5) is not a whole multiple of "
+           "limits.time_resolution (1), which BAPCtools refuses")
+
+
 def expect_new_limits(build: Build, out: Path) -> None:
     yaml = (out / "2025-09/between/problem.yaml").read_text()
     assert "\n  time_limit: 2\n  memory: 2048\n" in yaml, yaml
@@ -625,12 +638,17 @@ EDITS = {
         "it over the time limit on {copy}/data/sample/1.in (it took 1.1",
         "past BAPCtools' limit of 1 s, using 0 s of CPU time), but problemtools, which times CPU alone, judges it "
         "accepted at the time limit of 1 s that Kattis sets and at 2 s"), report_too=False),
-    # Asleep on the first sample, over the CPU limit on the second, which problemtools judges over the limit.
-    # At the problem's own 1 s (BAPCtools' wall limit 2 s): BAPCtools takes only whole multiples of its
-    # time resolution, 1 s, so a package at 0.1 s fails bt all.
-    "time_limit_submission_sleeping_then_spinning": Edit(add("submissions/time_limit_exceeded/sleepy.cpp", (
-        lambda copy: model_with(copy, "std::this_thread::sleep_for(std::chrono::milliseconds(2100));",
-                                "spin(3000);"))), 0, ("wrote legacy/between/",)),
+    # A limit with a fraction: the 2025-09 package gives the resolution of its last digit.
+    "fractional_time_limit": Edit(lambda copy, build: write(copy, ".timelimit", "0.5\n"), 0, (
+        "wrote legacy/between/", "warning: Kattis sets the time limit itself, at 1 s"), then=expect_time_resolution),
+    # Asleep on the first sample, over the CPU limit on the second, which problemtools judges over the limit
+    # (Kattis's 1 s, or twice that). At 0.1 s BAPCtools' wall limit is 1 s. DMOJ's sandbox ends the sleep as
+    # RTE, which its self-test takes.
+    "time_limit_submission_sleeping_then_spinning": Edit(lambda copy, build: (
+        write(copy, ".timelimit", "0.1\n"),
+        write(copy, "submissions/time_limit_exceeded/sleepy.cpp", model_with(copy, SLEEP_PAST_WALL_LIMIT,
+                                                                             "spin(3000);"))),
+        0, ("wrote legacy/between/", "warning: Kattis sets the time limit itself, at 1 s"), then=expect_dmoj_init),
     # problemtools judges a wrong answer at Kattis's limit too, here 1 s against .timelimit's 5, or at twice
     # that: one that takes 2.3 s gets over the time limit at both.
     "wrong_answer_over_kattis_limit": Edit(lambda copy, build: (
@@ -687,6 +705,13 @@ EDITS = {
     "group_settings": Edit(lambda copy, build: (
         hand_made_case(copy, build), write(copy, "data/secret/testdata.yaml", "output_validator_flags: case_sensitive\n")),
         2, ("{copy}/data/secret/testdata.yaml: sets how the judges judge the cases beneath it",), report_too=False),
+    # The 2025-09 format's place for the flags of every case: problem.yaml's validator_flags go there.
+    "settings_of_every_case": Edit(lambda copy, build: write(
+        copy, "data/test_group.yaml", "output_validator_args: [case_sensitive]\n"), 2, (
+        "{copy}/data/test_group.yaml: sets how the judges judge the cases beneath it",), report_too=False),
+    # make_problem writes the 2025-09 output_validator/ from output_validators/NAME/.
+    "output_validator_of_2025_09": Edit(lambda copy, build: write(copy, "output_validator/check.py", "exit(42)\n"), 2, (
+        "{copy}/output_validator/check.py: make_problem makes output_validator/ itself",), report_too=False),
     "sample_group": Edit(lambda copy, build: (
         write(copy, "data/sample/more/4.in", "1 1\n1\n2\n"), write(copy, "data/sample/more/4.ans", "-1\n")), 2, (
         "{copy}/data/sample/more/4.ans: the tools take samples only directly in data/sample/",), report_too=False),

@@ -12,9 +12,11 @@ from dataclasses import dataclass
 from pathlib import Path
 from typing import Callable, Optional
 
+import shutil
+
 import pytest
 
-from helpers import Build, copy_problem, needs, outcome
+from helpers import Build, copy_problem, expect, needs, outcome
 
 pytestmark = needs("clean_data")
 
@@ -48,13 +50,26 @@ def quoted(flag: str) -> str:
     return f'"{flag}"' if flag[0].isdigit() else flag
 
 
-def carries(flag_list: list[str]) -> Callable[[Path, Path], None]:
-    def check(copy: Path, out: Path) -> None:
+def judged_alike(build: Build, out: Path) -> None:
+    """check_package judges both packages by the validation they carry, each in its own format's place."""
+    for package in ("legacy/between", "2025-09/between"):
+        expect(build.check_package(out / package), 0, f"{out / package}: sound: ")
+
+
+def carries(flag_list: list[str]) -> Callable[[Build, Path, Path], None]:
+    def check(build: Build, copy: Path, out: Path) -> None:
         assert f"validator_flags: {' '.join(flag_list)}\n" in (out / "legacy/between/problem.yaml").read_text()
         group = (out / "2025-09/between/data/test_group.yaml").read_text()
         assert group.endswith("output_validator_args:\n" + "".join(f"  - {quoted(f)}\n" for f in flag_list)), group
         assert not (out / "dmoj").exists() and not (out / "cms").exists() and not (out / "fps").exists()
         assert not (out / "polygon").exists()
+        judged_alike(build, out)
+        # A group's own flags would judge its cases otherwise: check_package names them.
+        grouped = copy.parent / "grouped"
+        shutil.copytree(out / "2025-09/between", grouped)
+        (grouped / "data/test_group.yaml").rename(grouped / "data/secret/test_group.yaml")
+        expect(build.check_package(grouped), 2, f"{grouped}/data/secret/test_group.yaml: sets how the judges judge "
+               "the cases beneath it, where check_package takes only data/test_group.yaml's output_validator_args")
     return check
 
 
@@ -100,12 +115,13 @@ def worded(folder: str) -> Callable[[Path], None]:
     return change
 
 
-def carries_checker(copy: Path, out: Path) -> None:
+def carries_checker(build: Build, copy: Path, out: Path) -> None:
     assert (out / "legacy/between/output_validators/words/check.cpp").read_text() == CHECKER
     assert (out / "2025-09/between/output_validator/check.cpp").read_text() == CHECKER
     assert "validation: custom" in (out / "legacy/between/problem.yaml").read_text()
     assert not (out / "dmoj").exists() and not (out / "cms").exists() and not (out / "fps").exists()
     assert not (out / "polygon").exists()
+    judged_alike(build, out)
 
 
 CUSTOM_LEFT_OUT = ("make_problem: warning: no CMS task, DMOJ problem or Polygon package: the output validator speaks "
@@ -120,7 +136,7 @@ class Row:
     change: Callable[[Path], None]
     status: int
     says: tuple[str, ...]
-    then: Optional[Callable[[Path, Path], None]] = None
+    then: Optional[Callable[[Build, Path, Path], None]] = None
 
 
 LEFT_OUT = ("make_problem: warning: no CMS task, DMOJ problem or Polygon package: CMS's white diff, DMOJ's standard "
@@ -172,4 +188,4 @@ def test_output_validation(build: Build, work: Path, name: str) -> None:
     says = [text.format(copy=copy) for text in row.says]
     assert outcome(run, says) == (row.status, "", []), run.err
     if row.then:
-        row.then(copy, out)
+        row.then(build, copy, out)

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <cmath>
 #include <cstddef>
 #include <cstdlib>
 #include <map>
@@ -158,14 +159,15 @@ public:
         throw fault(entry.line, entry.key + " must be a string, not " + described_value(value) + quote);
     }
 
-    enum class Want { whole, multiplier, time_limit };
+    enum class Want { whole, multiplier, time_limit, resolution };
 
     // A number of the kind wanted.
     [[nodiscard]] double number(const Entry& entry, Want want) const {
         static const std::map<Want, std::string> wanted{
             {Want::whole, "a whole number above 0 and below a billion"},
             {Want::multiplier, "a number from 1 to " + number_text(kMostTimeMultiplier)},
-            {Want::time_limit, time_limit_range()}};
+            {Want::time_limit, time_limit_range()},
+            {Want::resolution, "a number of seconds above 0 and at most " + number_text(kMostTimeLimit)}};
         const Scalar value = scalar_of(entry, wanted.at(want));
         constexpr double kBillion = 1e9;
         // strtod reads each number that both readers read alike (0x1F too), and .inf and .nan as 0.
@@ -175,6 +177,7 @@ public:
         if (want == Want::whole) ok = ok && value.type == YamlType::integer && number < kBillion;
         if (want == Want::multiplier) ok = ok && number <= kMostTimeMultiplier;
         if (want == Want::time_limit) ok = number >= kLeastTimeLimit && number <= kMostTimeLimit;
+        if (want == Want::resolution) ok = number > 0 && number <= kMostTimeLimit;
         if (!ok) throw fault(entry.line, entry.key + " must be " + wanted.at(want) + ", not " + described_value(value));
         return number;
     }
@@ -394,12 +397,78 @@ void multipliers_2025_09(const YamlReader& reader, const Entry& multipliers, Jud
 
 // A 2025-09 package's limits, each where given.
 void limits_2025_09(const YamlReader& reader, const Entry& limits, JudgingFacts& facts) {
+    double resolution = 1;  // the format's default
     for (const auto& [name, limit] : format_limits(reader, limits, "2025-09", k2025_09Limits)) {
         if (name == "time_limit") facts.time_limit = reader.number(limit, YamlReader::Want::time_limit);
+        if (name == "time_resolution") resolution = reader.number(limit, YamlReader::Want::resolution);
         if (name == "memory")
             facts.memory_mib = static_cast<std::size_t>(reader.number(limit, YamlReader::Want::whole));
         if (name == "time_multipliers") multipliers_2025_09(reader, limit, facts);
     }
+    // BAPCtools' own test, with its tolerance.
+    constexpr double kStepTolerance = 1e-4;
+    const double steps = facts.time_limit / resolution;
+    if (facts.time_limit > 0 && std::abs(steps - std::round(steps)) >= kStepTolerance)
+        throw reader.fault(limits.line, "limits.time_limit (" + number_text(facts.time_limit) +
+                                            ") is not a whole multiple of limits.time_resolution (" +
+                                            number_text(resolution) + "), which BAPCtools refuses");
+}
+
+// Whether `path` is a settings file of the cases beneath it: a legacy testdata.yaml or a 2025-09 test_group.yaml.
+bool settings_of_cases(const std::string& path) {
+    const auto ends_with = [&](const std::string& end) {
+        return path.size() >= end.size() && path.compare(path.size() - end.size(), end.size(), end) == 0;
+    };
+    return path.rfind("data/", 0) == 0 && (ends_with("/testdata.yaml") || ends_with("/test_group.yaml"));
+}
+
+// The flags that the output validator gets on every case: a 2025-09 package's data/test_group.yaml holds them as
+// output_validator_args. Settings of a group's own, or of another kind, which would judge some cases otherwise,
+// are refused by name.
+std::vector<std::string> output_validator_args(const ProblemFolder& package, bool format_2025_09) {
+    std::vector<std::string> args;
+    for (const ProblemFile& file : package.files) {
+        if (!settings_of_cases(file.path)) continue;
+        const std::string where = package.root + "/" + file.path;
+        if (!format_2025_09 || file.path != kGroupSettings)
+            throw ToolFault(where + ": sets how the judges judge the cases beneath it, where check_package takes " +
+                            (format_2025_09 ? "only data/test_group.yaml's output_validator_args, for every case"
+                                            : "problem.yaml's validator_flags alone, for every case"));
+        const YamlReader reader(where, file.bytes);
+        for (const Entry& entry : reader.top()) {
+            if (entry.key != "output_validator_args")
+                throw reader.fault(entry.line, entry.key +
+                                                   ": check_package takes output_validator_args alone here, "
+                                                   "and judges every case with it");
+            if (!entry.value.IsSequence())
+                throw reader.fault(entry.line,
+                                   "output_validator_args must be a list of strings, as BAPCtools reads it");
+            for (const YAML::Node& item : entry.value) {
+                const std::string arg = reader.text({entry.key, entry.line, item});
+                if (arg.empty() || words(arg).size() != 1)
+                    throw reader.fault(entry.line, "output_validator_args: \"" + shown(arg) +
+                                                       "\" is not one word, as each flag of the legacy format is");
+                args.push_back(arg);
+            }
+        }
+    }
+    return args;
+}
+
+// A 2025-09 package judges by its output_validator/ where it has one, with data/test_group.yaml's flags.
+void validation_2025_09(const ProblemFolder& package, JudgingFacts& facts) {
+    const std::string folder = std::string(kOutputValidatorFolder) + "/";
+    facts.custom_output = std::any_of(package.files.begin(), package.files.end(),
+                                      [&](const ProblemFile& file) { return file.path.rfind(folder, 0) == 0; });
+    std::string text;
+    for (const std::string& arg : output_validator_args(package, true)) text += arg + " ";
+    if (facts.custom_output) {
+        facts.output_flags = custom_validator_flags(text);
+        return;
+    }
+    std::string fault;
+    facts.output_flags = default_validator_flags(text, fault);
+    if (!fault.empty()) throw ToolFault(package.root + "/" + kGroupSettings + ": output_validator_args: " + fault);
 }
 
 JudgingFacts judging_2025_09(const YamlReader& reader, const std::vector<Entry>& top) {
@@ -525,8 +594,12 @@ JudgingFacts package_judging_facts(const ProblemFolder& package) {
     const YamlReader reader(package.root + "/" + kProblemYaml, yaml_file->bytes);
     const std::vector<Entry> top = reader.top();
     for (const Entry& entry : top)
-        if (entry.key == "problem_format_version" && reader.text(entry) == "2025-09")
-            return judging_2025_09(reader, top);
+        if (entry.key == "problem_format_version" && reader.text(entry) == "2025-09") {
+            JudgingFacts facts = judging_2025_09(reader, top);
+            validation_2025_09(package, facts);
+            return facts;
+        }
+    output_validator_args(package, false);  // none, in the legacy format
     const LegacyYaml yaml = read_legacy(reader, top);
     JudgingFacts facts = legacy_judging(yaml, parsed_number(time_limit_file(package)), kLegacyMemory);
     read_validation(reader, yaml, facts.custom_output, facts.output_flags);

@@ -37,7 +37,7 @@ struct Place {
     bool folder;
     const char* kind;
 };
-constexpr std::array<Place, 16> kPlaces{{
+constexpr std::array<Place, 19> kPlaces{{
     {kProblemYaml, false, "configuration"},
     {kTimeLimitFile, false, "time limit"},
     {kStatementFolder, true, "statement"},
@@ -54,6 +54,9 @@ constexpr std::array<Place, 16> kPlaces{{
     {kRunTimeErrorFolder, true, "crashing submissions"},
     {"generators", true, "generators"},
     {"statement", true, "2025-09 statement"},
+    {kOutputValidatorFolder, true, "2025-09 output validator"},
+    {kGroupSettings, false, "settings of the cases"},
+    {"data/testdata.yaml", false, "settings of the cases"},
 }};
 
 bool lies_under(const std::string& path, const std::string& folder) {

@@ -128,8 +128,29 @@ std::map<std::string, int> stem_counts(const std::vector<std::string>& files) {
 
 namespace {
 
-// The one source of output_validators/NAME/, beside the headers it may include.
+// The one source of the 2025-09 format's output_validator/, beside its headers; empty for a problem without it.
+std::string output_validator_of_2025_09(const ProblemFolder& problem) {
+    const std::string folder = std::string(kOutputValidatorFolder) + "/";
+    std::vector<std::string> sources;
+    bool found = false;
+    for (const ProblemFile& file : problem.files) {
+        if (file.path.rfind(folder, 0) != 0) continue;
+        found = true;
+        if (in_a_judged_language(file.path)) sources.push_back(file.path);
+    }
+    if (!found) return "";
+    if (sources.size() != 1)
+        throw ToolFault(problem.root + "/" + folder +
+                        ": the output validator must be one source in C++ or Python, and there are " +
+                        std::to_string(sources.size()));
+    return sources[0];
+}
+
+// The one source of output_validators/NAME/ (or of the 2025-09 output_validator/), beside the headers it may
+// include.
 std::string output_validator_source(const ProblemFolder& problem) {
+    std::string in_2025_09 = output_validator_of_2025_09(problem);
+    if (!in_2025_09.empty()) return in_2025_09;
     const std::string folder = std::string(kOutputValidatorsFolder) + "/";
     std::vector<std::string> sources;
     std::string name;

@@ -10,6 +10,9 @@
 namespace {
 
 constexpr std::size_t kKibPerMib = 1024;
+constexpr const char* kSleepFeedback = "clock_nanosleep syscall disallowed";  // DMOJ's words for it
+constexpr const char* kSleepRefused =
+    "Over the time limit, or a run-time error where it sleeps: DMOJ refuses the clock_nanosleep syscall.";
 
 // DMOJ's codes for a folder's verdict. A run that fails is a signal (RTE),
 // a status but 0 (IR), or past the memory or the output limit (MLE, OLE),
@@ -51,6 +54,13 @@ std::string self_tests(const ProblemFacts& facts, std::size_t cases, const DmojS
         yaml += limits;
         if (sub.expected == Verdict::accepted) {
             yaml += "  expect: AC\n";
+        } else if (sub.expected == Verdict::time_limit) {
+            // DMOJ's sandbox refuses clock_nanosleep, which sleep_for calls through glibc, and ends the run
+            // as RTE: a time-limit submission that sleeps is still rejected there, so that is taken too.
+            yaml += "  # " + std::string(kSleepRefused) + "\n";
+            yaml += "  expect: [AC, TLE, RTE, SC]\n";
+            yaml += "  cases:\n    " + std::to_string(cases) + ": [TLE, RTE, SC]\n";
+            yaml += "  feedback: ['', " + yaml_value(kSleepFeedback) + "]\n";
         } else {
             const std::string codes = dmoj_codes(sub.expected);
             yaml += "  expect: [AC, " + codes + ", SC]\n";

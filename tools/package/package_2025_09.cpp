@@ -1,5 +1,6 @@
 #include "package/package_2025_09.h"
 
+#include <cstddef>
 #include <regex>
 #include <string>
 #include <vector>
@@ -28,6 +29,15 @@ std::string one_or_list(const std::vector<std::string>& values, const std::strin
     return list;
 }
 
+// BAPCtools takes only a time limit that is a whole multiple of time_resolution, 1 s unless given: a limit with a
+// fraction gets the resolution of its last digit (2.5 s: 0.1 s), a whole one none. Empty for none.
+std::string time_resolution(const std::string& limit) {
+    const std::size_t point = limit.find('.');
+    const std::size_t last_digit = limit.find_last_not_of('0');
+    if (point == std::string::npos || last_digit <= point) return "";
+    return "0." + std::string(last_digit - point - 1, '0') + "1";
+}
+
 std::string problem_yaml(const ProblemFacts& facts, const std::vector<StatementLanguage>& languages) {
     std::string yaml = "# Made by make_problem from the problem's problem.yaml and .timelimit.\n";
     yaml += "problem_format_version: 2025-09\n";
@@ -50,7 +60,10 @@ std::string problem_yaml(const ProblemFacts& facts, const std::vector<StatementL
                                                "\n  url: " + yaml_value(facts.source_url) + "\n";
     if (!facts.license.empty()) yaml += "license: " + yaml_value(facts.license) + "\n";
     if (!facts.rights_owner.empty()) yaml += "rights_owner: " + yaml_value(facts.rights_owner) + "\n";
-    yaml += "limits:\n  time_limit: " + facts.time_limit + "\n  memory: " + facts.memory + "\n";
+    yaml += "limits:\n  time_limit: " + facts.time_limit + "\n";
+    const std::string resolution = time_resolution(facts.time_limit);
+    if (!resolution.empty()) yaml += "  time_resolution: " + resolution + "\n";
+    yaml += "  memory: " + facts.memory + "\n";
     // The legacy time_multiplier and time_safety_margin, under the names BAPCtools gives them.
     if (!facts.time_multiplier.empty() || !facts.time_safety_margin.empty()) {
         yaml += "  time_multipliers:\n";
