@@ -226,6 +226,11 @@ std::vector<Edit> edit_rows() {
          {{"source: gen", "source: gen  # the repository\t(a tab)"}},
          kFacts,
          Read::same_document},
+        // A tab inside quotes is a character of the string, to PyYAML as to the rest.
+        {"tabs_in_quotes",
+         {{"source: gen", "source: 'g\tn' # it's \"a\tb\""}, {"author: Ada", "author: \"A\tda\""}},
+         "name=Between;author=A\tda;source=g\tn;license=cc by;rights_owner=Bea;memory=512",
+         Read::taken},
         {"crlf", {{"\n", "\r\n"}}, kFacts, Read::same_document},
         {"cr", {{"\n", "\r"}}, kFacts, Read::same_document},
         {"bom", {{"name:", "\xEF\xBB\xBFname:"}}, kFacts, Read::same_document},

@@ -89,12 +89,36 @@ int main(int argc, char** argv) {
     return 42;
 }
 """
+C_CHECKER = r"""#include <stdio.h>
+#include <string.h>
+int main(int argc, char** argv) {
+    char wanted[64], given[64], word[64];
+    FILE* answer = argc < 4 ? NULL : fopen(argv[2], "r");
+    if (answer == NULL || fscanf(answer, "%63s", wanted) != 1) return 1;
+    if (scanf("%63s", given) != 1 || strcmp(given, wanted) != 0) return 43;
+    if (scanf("%63s", word) == 1 && strcmp(word, "exactly") != 0) return 43;
+    return scanf("%63s", word) == 1 ? 43 : 42;
+}
+"""
 PYTHON_CHECKER = """import sys
 wanted = open(sys.argv[2], "rb").read().split()
 sys.exit(42 if sys.stdin.buffer.read().split() in (wanted, wanted + [b"exactly"]) else 43)
 """
 # Reads the output as text, and so fails on bytes that are not UTF-8, as problemtools tries.
 FRAGILE_CHECKER = PYTHON_CHECKER.replace('"rb"', '"r"').replace("sys.stdin.buffer", "sys.stdin").replace('b"exactly"', '"exactly"')
+
+
+def linking_its_message(copy: Path) -> None:
+    """A validator that makes its judgemessage.txt a link to a file outside its run folder, and rejects."""
+    outside = copy.parent / "outside.txt"
+    outside.write_text("words from outside\n")
+    custom(f"""#include <string>
+#include <unistd.h>
+int main(int argc, char** argv) {{
+    if (argc < 4) return 1;
+    return symlink("{outside}", (std::string(argv[3]) + "/judgemessage.txt").c_str()) == 0 ? 43 : 1;
+}}
+""")(copy)
 
 
 def custom(source: str, name: str = "check.cpp") -> Callable[[Path], None]:
@@ -160,6 +184,11 @@ ROWS = {
                                 (CUSTOM_LEFT_OUT, CUSTOM_NO_FPS, "wrote legacy/between/"), carries_checker),
     "python_checker": Row(both(custom(PYTHON_CHECKER, "check.py"), worded("accepted")), 0,
                           (CUSTOM_LEFT_OUT, CUSTOM_NO_FPS, "wrote legacy/between/")),
+    "c_checker": Row(both(custom(C_CHECKER, "check.c"), worded("accepted")), 0,
+                     (CUSTOM_LEFT_OUT, CUSTOM_NO_FPS, "wrote legacy/between/")),
+    # What the validator writes is read through no link: its message is its standard error, here none.
+    "checker_message_through_a_link": Row(linking_its_message, 1, (
+        "{copy}/data/sample/1.ans: the answer, as an output, is rejected by the output validator: no message",)),
     "checker_failing_on_junk": Row(both(custom(FRAGILE_CHECKER, "check.py"), worded("accepted")), 2, (
         "output_validators/words/check.py fails on ", "as problemtools tries it",
         "an output validator exits with 42 or 43")),
@@ -172,7 +201,7 @@ ROWS = {
                                 "an output validator exits with 42 or 43", "no luck")),
     "custom_without_a_checker": Row(lambda copy: (copy / "problem.yaml").write_text(
         (copy / "problem.yaml").read_text().replace("validation: default", "validation: custom")), 2, (
-        "output_validators/: validation: custom needs one output validator, a source in C++ or Python, and there is "
+        "output_validators/: validation: custom needs one output validator, a source in C, C++ or Python, and there is "
         "none",)),
 }
 

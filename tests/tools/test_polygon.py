@@ -136,6 +136,19 @@ def test_polygon_checker(build: Build, work: Path) -> None:
         run = build.run(programs[protocol], work / "input", *files)
         got[name] = (run.status, run.out, says if says in run.err else run.err)
     assert got == {name: (status, out, says) for name, (*_, status, out, says) in CHECKS.items()}
+    # testlib's RESULT_FILE, in plain text or with -appes as its XML; one that cannot be written fails.
+    (work / "wrong.out").write_text("35\n")
+    (work / "right.ans").write_text("36\n")
+    results = []
+    for name, more in (("plain", []), ("xml", ["-appes"]), ("nowhere", []), ("other", ["-xml"])):
+        result = work / "nowhere/result" if name == "nowhere" else work / f"{name}.result"
+        run = build.run(programs["testlib"], work / "input", work / "wrong.out", work / "right.ans", result, *more)
+        results.append((run.status, result.read_text() if result.exists() else None))
+    assert results == [
+        (1, "wrong answer token 1 is 35, not 36\n"),
+        (1, '<?xml version="1.0" encoding="windows-1251"?><result outcome = "wrong-answer">token 1 is 35, not 36'
+            "</result>\n"),
+        (3, None), (3, None)]
 
 
 def polygon_runner(build: Build) -> Path:

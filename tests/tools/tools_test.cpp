@@ -1247,6 +1247,11 @@ TEST(StatementLanguages, EachIsTakenWithItsNameOrRefusedByName) {
         {{{"problem.de.tex", "Text, and no name"}}, nullptr, ": has no \\problemname{...}"},
         {{{"problem.de.tex", "\\problemname{Zwischen"}}, nullptr, ": has no \\problemname{...}"},
         {{{"problem.de.tex", "\\problemname{ \t}"}}, nullptr, ": its \\problemname{...} is empty"},
+        // TeX's argument runs to its closing brace; a name must be UTF-8 for every package.
+        {{{"problem.de.tex", "\\problemname{Zwischen {den} Gruppen}"}},
+         "en=Between,de=Zwischen {den} Gruppen,",
+         nullptr},
+        {{{"problem.de.tex", "\\problemname{Caf\xe9}"}}, nullptr, ": its \\problemname{...} is not UTF-8 at byte 4"},
         {{{"problem.DE.tex", "\\problemname{Zwischen}"}}, nullptr, ": \"DE\" is no language code as problemtools"},
         {{{"problem.german.tex", "\\problemname{Zwischen}"}}, nullptr, ": \"german\" is no language code"},
         {{{"problem.de_DE.tex", "\\problemname{Zwischen}"}}, nullptr, ": \"de_DE\" is no language code"},

@@ -221,11 +221,41 @@ private:
             throw fault(line_at(codes, static_cast<std::size_t>(found.position())),
                         "holds the control character U+" + code.str() + ", which PyYAML refuses");
         }
-        std::istringstream lines(text_);
+        refuse_tabs_between_tokens();
+    }
+
+    // PyYAML takes a tab inside quotes and in a comment, and refuses it elsewhere.
+    void refuse_tabs_between_tokens() const {
+        char quote = 0;
+        bool comment = false;
         int line = 1;
-        for (std::string text; std::getline(lines, text); ++line)
-            if (text.find('\t') < (text.rfind('#', 0) == 0 ? 0 : text.find(" #")))
+        const auto token_start = [&](std::size_t i) {
+            return i == 0 || std::string_view(" \t\n[{,:-").find(text_[i - 1]) != std::string_view::npos;
+        };
+        for (std::size_t i = 0; i < text_.size(); ++i) {
+            const char c = text_[i];
+            if (c == '\n') {
+                ++line;
+                comment = false;
+            } else if (comment) {
+            } else if (quote == '\'') {
+                if (c == '\'' && i + 1 < text_.size() && text_[i + 1] == '\'')
+                    ++i;  // '' is a quote in quotes
+                else if (c == '\'')
+                    quote = 0;
+            } else if (quote == '"') {
+                if (c == '\\')
+                    ++i;
+                else if (c == '"')
+                    quote = 0;
+            } else if (c == '#' && token_start(i)) {
+                comment = true;
+            } else if ((c == '\'' || c == '"') && token_start(i)) {
+                quote = c;
+            } else if (c == '\t') {
                 throw fault(line, "a tab, which PyYAML refuses between tokens: write spaces, or \\t in double quotes");
+            }
+        }
     }
 };
 
@@ -323,7 +353,7 @@ LegacyYaml read_legacy(const YamlReader& reader, const std::vector<Entry>& top) 
 std::string statement_name(const ProblemFolder& problem) {
     const ProblemFile* statement = problem.find(kStatementSource);
     if (statement == nullptr) throw ToolFault(problem.root + ": has no " + kStatementSource);
-    const std::optional<std::string> name = problem_name_in(statement->bytes);
+    const std::optional<std::string> name = problem_name_in(statement->bytes, problem.root + "/" + kStatementSource);
     if (!name) throw ToolFault(problem.root + "/" + kStatementSource + ": has no \\problemname{...}");
     return *name;
 }

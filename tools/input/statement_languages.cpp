@@ -6,6 +6,7 @@
 
 #include "common/faults.h"
 #include "common/text.h"
+#include "input/yaml_scalar.h"
 
 namespace {
 
@@ -67,12 +68,23 @@ std::optional<std::string> language_of(const std::string& root, const std::strin
 
 }  // namespace
 
-std::optional<std::string> problem_name_in(const std::string& tex) {
+std::optional<std::string> problem_name_in(const std::string& tex, const std::string& shown) {
     const std::string macro = "\\problemname{";
     const std::size_t at = tex.find(macro);
-    const std::size_t end = at == std::string::npos ? at : tex.find('}', at);
-    if (end == std::string::npos) return std::nullopt;
-    return tex.substr(at + macro.size(), end - at - macro.size());
+    if (at == std::string::npos) return std::nullopt;
+    // To the brace that closes it, as TeX reads an argument: {A {B} C} is "A {B} C".
+    const std::size_t start = at + macro.size();
+    int depth = 1;
+    std::size_t end = start;
+    for (; end < tex.size() && depth > 0; ++end) depth += tex[end] == '{' ? 1 : tex[end] == '}' ? -1 : 0;
+    if (depth > 0) return std::nullopt;
+    std::string name = tex.substr(start, end - 1 - start);
+    std::size_t read = 0;
+    code_points(name, read);
+    if (read != name.size())
+        throw ToolFault(shown + ": its \\problemname{...} is not UTF-8 at byte " + std::to_string(read + 1) +
+                        ", and every package and problem.yaml must hold it as UTF-8");
+    return name;
 }
 
 std::vector<StatementLanguage> statement_languages(const ProblemFolder& problem, const std::string& english_name) {
@@ -80,8 +92,8 @@ std::vector<StatementLanguage> statement_languages(const ProblemFolder& problem,
     for (const ProblemFile& file : problem.files) {
         const std::optional<std::string> code = language_of(problem.root, file.path);
         if (!code || *code == "en") continue;
-        const std::optional<std::string> name = problem_name_in(file.bytes);
         const std::string named = problem.root + "/" + file.path;
+        const std::optional<std::string> name = problem_name_in(file.bytes, named);
         if (!name)
             throw ToolFault(named +
                             ": has no \\problemname{...}, which names the problem in its language for "

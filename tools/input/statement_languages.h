@@ -14,8 +14,9 @@ struct StatementLanguage {
     std::string name;    // its \problemname
 };
 
-// The argument of the first \problemname{...} in `tex`, up to the first "}", or nullopt.
-std::optional<std::string> problem_name_in(const std::string& tex);
+// The argument of the first \problemname{...} in `tex` (the file `shown`), to its closing brace, or
+// nullopt; ToolFault, naming the file, for one that is not UTF-8.
+std::optional<std::string> problem_name_in(const std::string& tex, const std::string& shown);
 
 // English first, then by code; ToolFault, naming the file, for a language the judges do not both
 // take, problem.tex beside problem.en.tex, or no \problemname.

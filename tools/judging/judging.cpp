@@ -141,7 +141,7 @@ std::string output_validator_of_2025_09(const ProblemFolder& problem) {
     if (!found) return "";
     if (sources.size() != 1)
         throw ToolFault(problem.root + "/" + folder +
-                        ": the output validator must be one source in C++ or Python, and there are " +
+                        ": the output validator must be one source in C, C++ or Python, and there are " +
                         std::to_string(sources.size()));
     return sources[0];
 }
@@ -170,7 +170,7 @@ std::string output_validator_source(const ProblemFolder& problem) {
     }
     if (sources.size() != 1)
         throw ToolFault(problem.root + "/" + folder + (name.empty() ? "" : name + "/") +
-                        ": validation: custom needs one output validator, a source in C++ or Python, and " +
+                        ": validation: custom needs one output validator, a source in C, C++ or Python, and " +
                         (sources.empty() ? "there is none" : "there are " + std::to_string(sources.size())));
     return sources[0];
 }
@@ -210,7 +210,7 @@ ProblemPrograms build_programs(const ProblemFolder& problem, const ScratchFolder
         for (const ProblemFile& file : problem.files)
             if (file.path != source && file.path.rfind(fs::path(source).parent_path().string() + "/", 0) == 0)
                 copied(file.path);
-        programs.output_validator = language_of(source) == Language::cpp ? compiled(source) : script(source);
+        programs.output_validator = language_of(source) == Language::python ? script(source) : compiled(source);
     }
 
     for (const SubmissionFolder& folder : kSubmissionFolders) {

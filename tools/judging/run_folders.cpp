@@ -38,10 +38,11 @@ ProgramRun RunFolders::run_with_files(const std::vector<std::string>& argv, cons
     ProgramRun done = run_program(command, input, limits);
     feedback_bytes.clear();
     if (!feedback.empty()) {
-        // What the program wrote is untrusted: a regular file only, of a bounded size.
+        // What the program wrote is untrusted: a regular file of a bounded size, reached through no link.
+        const Fd folder(open(command.cwd.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
         const FileBytes read =
-            read_small_file(AT_FDCWD, command.cwd + "/" + feedback + "/" + feedback_file, RunLimits::kErrorBytes, true);
-        if (read.fault.empty()) feedback_bytes = read.bytes;
+            read_small_file_beneath(folder.get(), feedback + "/" + feedback_file, RunLimits::kErrorBytes, true);
+        if (folder.get() != -1 && read.fault.empty()) feedback_bytes = read.bytes;
     }
     std::error_code ignored;
     std::filesystem::remove_all(command.cwd, ignored);

@@ -3,8 +3,10 @@
 #include <array>
 #include <cmath>
 #include <cstddef>
+#include <optional>
 
 #include "common/text.h"
+#include "input/statement_languages.h"
 #include "package/layout.h"
 
 namespace {
@@ -17,11 +19,9 @@ constexpr unsigned long long kBytesPerMib = 1024ULL * 1024ULL;
 // `tex` without its \problemname{...} (which problem.xml's names and problem.tex's header carry).
 std::string without_problem_name(std::string tex) {
     const std::string command = "\\problemname{";
-    const std::size_t start = tex.find(command);
-    if (start == std::string::npos) return tex;
-    const std::size_t end = tex.find('}', start + command.size());
-    if (end == std::string::npos) return tex;
-    return tex.erase(start, end + 1 - start);
+    const std::optional<std::string> name = problem_name_in(tex, kStatementSource);  // read, and so checked, before
+    if (!name) return tex;
+    return tex.erase(tex.find(command), command.size() + name->size() + 1);
 }
 
 // UTF-8's forms of 2, 3 and 4 bytes: the lead bytes of each, and the least code point it may hold.

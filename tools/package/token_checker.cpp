@@ -111,13 +111,29 @@ int main(int argc, char** argv) {
     Verdict verdict{kFailed, "usage: check INPUT OUTPUT ANSWER [RESULT_FILE [-appes]]"};
     if (argc >= 4 && argc <= 6) verdict = compare(argv[2], argv[3]);
     const char* names[] = {"ok", "wrong answer", "", "FAIL"};
-    std::fprintf(stderr, "%s %s\n", names[verdict.outcome], verdict.message.c_str());
-    if (argc >= 5) {
-        if (std::FILE* result = std::fopen(argv[4], "w")) {
+    if (argc >= 5 && verdict.outcome != kFailed) {
+        // With -appes, testlib's XML; a result file that cannot be written fails the check.
+        const bool appes = argc == 6 && std::string(argv[5]) == "-appes";
+        std::FILE* result = argc == 6 && !appes ? nullptr : std::fopen(argv[4], "w");
+        std::string text;
+        for (const char c : verdict.message)
+            text += c == '<'   ? "&lt;"
+                    : c == '>' ? "&gt;"
+                    : c == '&' ? "&amp;"
+                    : c == '"' ? "&quot;"
+                               : std::string(1, c);
+        const char* outcomes[] = {"accepted", "wrong-answer", "", "fail"};
+        if (result != nullptr && appes)
+            std::fprintf(result,
+                         "<?xml version=\"1.0\" encoding=\"windows-1251\"?><result outcome = \"%s\">%s</result>\n",
+                         outcomes[verdict.outcome], text.c_str());
+        else if (result != nullptr)
             std::fprintf(result, "%s %s\n", names[verdict.outcome], verdict.message.c_str());
-            std::fclose(result);
-        }
+        if (result == nullptr || std::fclose(result) != 0)
+            verdict = {kFailed, argc == 6 && !appes ? "the sixth argument may only be -appes"
+                                                    : "cannot write the result file " + std::string(argv[4])};
     }
+    std::fprintf(stderr, "%s %s\n", names[verdict.outcome], verdict.message.c_str());
     return verdict.outcome;
 #endif
 }

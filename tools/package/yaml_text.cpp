@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <string>
 
+#include "common/faults.h"
+#include "common/text.h"
 #include "input/yaml_scalar.h"
 
 namespace {
@@ -43,8 +46,11 @@ std::string yaml_value(const std::string& value) {
     if (plain_syntax(value) && yaml_1_1_type(value) == YamlType::string && yaml_1_2_type(value) == YamlType::string)
         return value;
     std::size_t read = 0;
+    const std::wstring codes = code_points(value, read);
+    // Every value comes checked from problem.yaml or a statement: one that is not UTF-8 is no YAML.
+    if (read != value.size()) throw ToolFault("a value for YAML that is not UTF-8: " + shown(value));
     std::string quoted = "\"";
-    for (const wchar_t code : code_points(value, read)) {
+    for (const wchar_t code : codes) {
         if (code == '"' || code == '\\') {
             quoted += '\\';
             quoted += static_cast<char>(code);
