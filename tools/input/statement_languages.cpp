@@ -76,7 +76,10 @@ std::optional<std::string> problem_name_in(const std::string& tex, const std::st
     const std::size_t start = at + macro.size();
     int depth = 1;
     std::size_t end = start;
-    for (; end < tex.size() && depth > 0; ++end) depth += tex[end] == '{' ? 1 : tex[end] == '}' ? -1 : 0;
+    for (; end < tex.size() && depth > 0; ++end) {
+        if (tex[end] == '{') ++depth;
+        if (tex[end] == '}') --depth;
+    }
     if (depth > 0) return std::nullopt;
     std::string name = tex.substr(start, end - 1 - start);
     std::size_t read = 0;

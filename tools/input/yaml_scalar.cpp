@@ -68,6 +68,7 @@ std::wstring code_points(const std::string& text, std::size_t& read) {
     // glibc's iconv refuses what is not UTF-8: overlong forms, surrogates, code points past U+10FFFF.
     const iconv_t from_utf8 = iconv_open("WCHAR_T", "UTF-8");
     read = 0;
+    // NOLINTNEXTLINE(performance-no-int-to-ptr): iconv_open's failure is (iconv_t)-1
     if (from_utf8 == reinterpret_cast<iconv_t>(-1)) return {};  // nothing read: the caller refuses the text
     std::string in = text;                                      // iconv takes its input as char*
     std::wstring codes(text.size(), L'\0');

@@ -176,7 +176,8 @@ void collect_end(pid_t program, std::int64_t in_proc, Report& report) {
 // Waits for the program to end, noting the longest that its threads have
 // queued for a CPU, and kills it once it has used its CPU time, or its wall
 // time but for that queueing. SIGCHLD, blocked, wakes it at once at the end.
-void supervise(pid_t program, std::int64_t in_proc, std::int64_t started, const ChildLimits& limits, Report& report) {
+void hold_to_limits(pid_t program, std::int64_t in_proc, std::int64_t started, const ChildLimits& limits,
+                    Report& report) {
     constexpr std::int64_t kTick = 20'000'000;  // ns; the most that a thread of many can overrun the CPU limit by
     clockid_t clock{};
     const bool timed = limits.cpu_ns != 0 && clock_getcpuclockid(program, &clock) == 0;
@@ -279,7 +280,7 @@ struct Start {
 };
 
 // Every signal's default, as a judge starts a program: exec would keep what the tool or its caller
-// ignored. Returns with SIGCHLD blocked, for supervise() to wait for.
+// ignored. Returns with SIGCHLD blocked, for hold_to_limits() to wait for.
 pid_t start_program(const Plan& plan, int ruleset, Start& start) {
     signal(SIGCHLD, SIG_DFL);  // ignored, it would reap the program before wait4 could
     // vfork: a fork's copy of the tool's page tables, dropped at exec, was
@@ -342,7 +343,7 @@ pid_t start_program(const Plan& plan, int ruleset, Start& start) {
         // In a PID namespace, /proc names it otherwise; it is the one child.
         std::int64_t in_proc = program;
         if (plan.in_namespaces) own_children(&in_proc, 1);
-        supervise(program, in_proc, start.started, plan.limits, report);
+        hold_to_limits(program, in_proc, start.started, plan.limits, report);
         report.left_running = any_left(plan.in_namespaces) ? 1 : 0;
     }
     report.start_error = start.error;

@@ -119,11 +119,10 @@ std::vector<OutputFile> package_files(const ProblemFolder& problem, const Proble
     out.push_back({legacy_dir + name + ".kpp", zip_archive(prefixed(name, legacy))});
     add_folder(out, dir_2025_09 + name, package_2025_09_files);
     out.push_back({dir_2025_09 + name + ".zip", zip_archive(package_2025_09_files)});
-    if (const std::string fps = fps_file(problem, facts, samples, unnamed(secret_by_name(problem, cases, hand_made)));
-        !fps.empty())
+    const NamedCases secret = secret_by_name(problem, cases, hand_made);
+    if (const std::string fps = fps_file(problem, facts, samples, unnamed(secret)); !fps.empty())
         out.push_back({fps_path(), fps});
     if (!token_judges_left_out(facts).empty()) return out;
-    const NamedCases secret = secret_by_name(problem, cases, hand_made);
     const std::vector<ZipMember> dmoj =
         dmoj_problem(name, problem, facts, languages, dmoj_cases(samples, secret), dmoj_submissions);
     const std::string dmoj_dir = std::string(kDmoj) + "/";

@@ -5,6 +5,7 @@
 #include "judging/languages.h"
 #include "package/layout.h"
 #include "package/polygon_statement.h"
+#include "package/xml_text.h"
 #include "token_checker_source.h"
 
 namespace {
@@ -15,26 +16,16 @@ constexpr const char* kSubmissionsFolder = "submissions/";
 constexpr const char* kValidatorsFolder = "input_validators/";
 constexpr unsigned kFirstPrintable = 0x20;
 
-// An attribute value, which problem.xml puts in single quotes: the XML specials as entities, and a control character,
-// which XML 1.0 cannot hold, as a space.
+// An attribute value: escaped as element text, a tab and a line end as references (a reader turns them into
+// spaces), and another control character, which XML 1.0 cannot hold, as a space.
 std::string xml_attribute(const std::string& text) {
     std::string xml;
     for (const char c : text) {
-        if (c == '&') {
-            xml += "&amp;";
-        } else if (c == '<') {
-            xml += "&lt;";
-        } else if (c == '>') {
-            xml += "&gt;";
-        } else if (c == '"') {
-            xml += "&quot;";
-        } else if (c == '\'') {
-            xml += "&apos;";
-        } else if (static_cast<unsigned char>(c) < kFirstPrintable) {
-            const bool kept = c == '\t' || c == '\n' || c == '\r';
-            xml += kept ? "&#" + std::to_string(static_cast<int>(c)) + ";" : " ";
+        if (c == '\t' || c == '\n') {
+            xml += "&#" + std::to_string(static_cast<int>(c)) + ";";
         } else {
-            xml += c;
+            const bool control = static_cast<unsigned char>(c) < kFirstPrintable && c != '\r';
+            xml += xml_escaped(std::string(1, control ? ' ' : c));
         }
     }
     return xml;

@@ -12,10 +12,8 @@
 #include "package/statement_pdf.h"
 #include "package/zip_archive.h"
 
-// The package of the problem `name`: one testset, tests, of the samples (marked sample) and then
-// `secret` in the judges' order; a secret case without an input file is gen's (method generated),
-// the others hand-made (manual). The submissions are tagged by their folders' verdicts, the first
-// accepted one the model (main). The statement is the English one, with its PDF where there is one.
+// One testset of the samples (marked) then `secret`, gen's cases "generated", the rest "manual"; the
+// submissions tagged by their folders, the first accepted one "main"; the English statement.
 std::vector<ZipMember> polygon_package(const std::string& name, const ProblemFolder& problem, const ProblemFacts& facts,
                                        const std::vector<TestCase>& samples, const std::vector<TestCase>& secret,
                                        const Statement& english, const std::vector<DmojSubmission>& submissions);

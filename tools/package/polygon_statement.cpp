@@ -3,11 +3,13 @@
 #include <array>
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 
 #include "common/text.h"
 #include "input/statement_languages.h"
 #include "package/layout.h"
+#include "package/xml_text.h"
 
 namespace {
 
@@ -24,44 +26,11 @@ std::string without_problem_name(std::string tex) {
     return tex.erase(tex.find(command), command.size() + name->size() + 1);
 }
 
-// UTF-8's forms of 2, 3 and 4 bytes: the lead bytes of each, and the least code point it may hold.
-struct Utf8Form {
-    unsigned lead_low;
-    unsigned lead_high;
-    std::size_t length;
-    unsigned long least;
-};
-constexpr std::array<Utf8Form, 3> kUtf8Forms{{{0xC2, 0xDF, 2, 0x80}, {0xE0, 0xEF, 3, 0x800}, {0xF0, 0xF4, 4, 0x10000}}};
-constexpr unsigned kContinuationMask = 0xC0;
-constexpr unsigned kContinuationBits = 0x80;
-constexpr unsigned kPayloadMask = 0x3F;
-constexpr unsigned kPayloadBits = 6;
-constexpr unsigned long kMostCodePoint = 0x10FFFF;
-constexpr unsigned long kFirstSurrogate = 0xD800;
-constexpr unsigned long kLastSurrogate = 0xDFFF;
 constexpr unsigned kFirstNonAscii = 0x80;
 constexpr unsigned kFirstPrintable = 0x20;
 constexpr unsigned kDelete = 0x7F;
 constexpr unsigned kNibbleBits = 4;
 constexpr unsigned kNibbleMask = 0xF;
-
-// The length of the UTF-8 sequence that starts at `at`, or 0 where none valid does.
-std::size_t utf8_length(const std::string& text, std::size_t at) {
-    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
-    const unsigned lead = byte(at);
-    for (const Utf8Form& form : kUtf8Forms) {
-        if (lead < form.lead_low || lead > form.lead_high) continue;
-        if (at + form.length > text.size()) return 0;
-        unsigned long code = lead & (kPayloadMask >> (form.length - 1));
-        for (std::size_t i = 1; i < form.length; ++i) {
-            if ((byte(at + i) & kContinuationMask) != kContinuationBits) return 0;
-            code = (code << kPayloadBits) | (byte(at + i) & kPayloadMask);
-        }
-        if (code < form.least || code > kMostCodePoint || (code >= kFirstSurrogate && code <= kLastSurrogate)) return 0;
-        return form.length;
-    }
-    return 0;
-}
 
 // A JSON string: UTF-8 as it is, a byte of no valid sequence as U+FFFD, so that any statement
 // gives a file that JSON readers take.
@@ -70,7 +39,8 @@ std::string json_string(const std::string& text) {
     for (std::size_t i = 0; i < text.size();) {
         const unsigned c = static_cast<unsigned char>(text[i]);
         if (c >= kFirstNonAscii) {
-            const std::size_t length = utf8_length(text, i);
+            std::uint32_t code = 0;
+            const std::size_t length = utf8_sequence(text, i, code);
             json += length == 0 ? "\\ufffd" : text.substr(i, length);
             i += length == 0 ? 1 : length;
             continue;

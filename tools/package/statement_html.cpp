@@ -7,35 +7,12 @@
 #include <utility>
 #include <vector>
 
+#include "package/xml_text.h"
+
 namespace {
 
 // Deeper groups than this show as written: a hostile statement cannot exhaust the stack.
 constexpr int kMostDepth = 64;
-
-std::string html_escaped(char c) {
-    switch (c) {
-        case '&':
-            return "&amp;";
-        case '<':
-            return "&lt;";
-        case '>':
-            return "&gt;";
-        case '"':
-            return "&quot;";
-        case '\'':
-            return "&#39;";
-        default: {
-            std::string text(1, c);  // {1, c} would be the two characters 1 and c
-            return text;
-        }
-    }
-}
-
-std::string html_escaped(const std::string& text) {
-    std::string escaped;
-    for (const char c : text) escaped += html_escaped(c);
-    return escaped;
-}
 
 // Without comments: from an unescaped % to the line's end, and its line end, as TeX reads them.
 std::string without_comments(const std::string& tex) {
@@ -167,7 +144,7 @@ private:
                     return i + tex.size();
                 }
         }
-        html += html_escaped(c);
+        html += xml_escaped(std::string(1, c));
         return i + 1;
     }
 
@@ -180,7 +157,7 @@ private:
             return after;
         }
         if (name.size() == 1 && std::string("%&$#_{}").find(name) != std::string::npos) {
-            html += html_escaped(name[0]);
+            html += xml_escaped(name.substr(0, 1));
             return after;
         }
         if (math) {
@@ -199,7 +176,7 @@ private:
             }
         }
         // A command this converter does not know shows as written, its argument too.
-        html += html_escaped("\\" + name);
+        html += xml_escaped("\\" + name);
         if (after < to && tex_[after] == '{' && depth < kMostDepth) {
             const std::size_t end = group_end(tex_, after);
             if (end != std::string::npos && end < to) {

@@ -10,8 +10,6 @@ struct StatementHtml {
     std::string hint;         // \section*{Notes}, {Note}, {Hint} or {Explanation}; empty where there is none
 };
 
-// What statements use: paragraphs, \emph, \textit, \textbf, \texttt, $...$ with its common symbols, sub- and
-// superscripts, TeX's quotes and dashes, ~ and \\. Any other command shows as it is written, and every character
-// of the text is HTML-escaped, so no part of the statement becomes markup of its own. Another section goes
-// into the part before it, under a heading.
+// The commands statements use (\emph, $...$, quotes, dashes, ...); any other shows as written, and all text
+// is escaped, so that no part of a statement becomes markup of its own.
 StatementHtml statement_html(const std::string& tex);

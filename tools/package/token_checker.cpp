@@ -1,11 +1,6 @@
-// The Polygon package's checker, files/check.cpp: the tokens of the output must be those of the
-// answer, alike but for ASCII case, with any white space between them (the default output
-// validator's rule without flags). It stands alone, needing no testlib.h.
-//
-// As testlib's checkers: check INPUT OUTPUT ANSWER [RESULT_FILE [-appes]], exit 0 accepted,
-// 1 wrong answer, 3 the checker failed, the verdict on standard error (and in RESULT_FILE).
-// Built with -DCMS, as CMS's Polygon loader builds it: check INPUT ANSWER OUTPUT, the score
-// (1.0 or 0.0) on standard output, CMS's message on standard error, exit 0; exit 1 if it failed.
+// The Polygon package's checker: the output's tokens those of the answer, alike but for ASCII case, in
+// testlib's protocol (check INPUT OUTPUT ANSWER [RESULT_FILE [-appes]], exit 0, 1 or 3 for failed) or,
+// with -DCMS, CMS's (check INPUT ANSWER OUTPUT, the score on standard output).
 #include <cctype>
 #include <cstdio>
 #include <string>

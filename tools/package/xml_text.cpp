@@ -32,8 +32,8 @@ constexpr std::uint32_t kLastSurrogate = 0xDFFFU;
 constexpr std::uint32_t kFirstPrintable = 0x20U;
 constexpr std::array<std::uint32_t, 2> kNonCharacters{0xFFFEU, 0xFFFFU};
 
-// The length of the UTF-8 sequence that starts at `i` and the code point it holds, or 0 where none does:
-// overlong forms, surrogates and anything past U+10FFFF are no UTF-8.
+}  // namespace
+
 std::size_t utf8_sequence(const std::string& text, std::size_t i, std::uint32_t& code) {
     const auto lead = static_cast<unsigned char>(text[i]);
     if (lead < kAscii) {
@@ -56,8 +56,6 @@ std::size_t utf8_sequence(const std::string& text, std::size_t i, std::uint32_t&
     }
     return 0;
 }
-
-}  // namespace
 
 std::string xml_unfit(const std::string& text) {
     for (std::size_t i = 0; i < text.size();) {
@@ -91,6 +89,12 @@ std::string xml_escaped(const std::string& text) {
                 break;
             case '\r':
                 escaped += "&#13;";
+                break;
+            case '"':
+                escaped += "&quot;";
+                break;
+            case '\'':
+                escaped += "&#39;";
                 break;
             default:
                 escaped += c;
