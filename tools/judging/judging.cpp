@@ -177,7 +177,8 @@ std::string output_validator_source(const ProblemFolder& problem) {
 
 }  // namespace
 
-ProblemPrograms build_programs(const ProblemFolder& problem, const ScratchFolder& scratch, bool custom_output) {
+ProblemPrograms build_programs(const ProblemFolder& problem, const ScratchFolder& scratch, bool custom_output,
+                               bool needs_validator) {
     std::vector<CompileJob> builds;
     // The source's copy in the scratch folder, at its path in the problem's; its full path.
     const auto copied = [&](const std::string& source) {
@@ -198,8 +199,8 @@ ProblemPrograms build_programs(const ProblemFolder& problem, const ScratchFolder
         return Program{path.stem().string(), source, full, {full}};
     };
     const ProblemFile* validator = problem.find(kValidatorSource);
-    if (validator == nullptr) throw ToolFault(problem.root + ": has no " + kValidatorSource);
-    ProblemPrograms programs{compiled(kValidatorSource), {}, "", "", std::nullopt};
+    if (validator == nullptr && needs_validator) throw ToolFault(problem.root + ": has no " + kValidatorSource);
+    ProblemPrograms programs{validator == nullptr ? Program{} : compiled(kValidatorSource), {}, "", "", std::nullopt};
     const auto script = [&](const std::string& source) {
         if (programs.python.empty()) programs.python = python_interpreter();
         return Program{fs::path(source).stem().string(), source, "", {programs.python, copied(source)}};
@@ -378,7 +379,7 @@ Judgement judge(const ProblemPrograms& programs, const std::vector<TestCase>& ca
 
     Judgement j;
     j.rejections.resize(cases.size());
-    parallel_for(cases.size(), [&](std::size_t i) {
+    parallel_for(programs.validator.argv.empty() ? 0 : cases.size(), [&](std::size_t i) {
         const ProgramRun check = folders.run(programs.validator.argv, cases[i].input, validating);
         if (check.exited_with(kValidatorRejects)) {
             const std::string reason = trimmed(check.err);
