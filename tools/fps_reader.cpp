@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "common/faults.h"
@@ -14,10 +15,13 @@
 namespace {
 
 constexpr std::size_t kFpsCap = 64U << 20U;
+// The longest number a limit is written with: a dozen characters is far past any limit taken.
+constexpr std::size_t kLongestNumber = 12;
+constexpr double kMsPerSecond = 1000;
 
 // The number in `text` (digits, at most one point), or -1.
 double number(const std::string& text) {
-    if (text.empty() || text.size() > 12 || text.find_first_not_of("0123456789.") != std::string::npos ||
+    if (text.empty() || text.size() > kLongestNumber || text.find_first_not_of("0123456789.") != std::string::npos ||
         text.find('.') != text.rfind('.') || text.front() == '.' || text.back() == '.')
         return -1;
     return std::stod(text);
@@ -31,11 +35,18 @@ const char* solution_name(const std::string& language) {
     return nullptr;
 }
 
+// `given` in seconds by its `unit` (seconds where none is given), or -1 for a unit the tools do not read.
+double in_seconds(double given, const std::string* unit) {
+    if (unit == nullptr || *unit == "s") return given;
+    if (*unit == "ms") return given / kMsPerSecond;
+    return -1;
+}
+
 void read_limits(const XmlElement& item, const std::string& path, ImportedPackage& package) {
     const XmlElement* time = item.child("time_limit");
     const std::string* time_unit = time == nullptr ? nullptr : time->attribute("unit");
     const double given = time == nullptr ? -1 : number(time->text);
-    const double seconds = time_unit == nullptr || *time_unit == "s" ? given : *time_unit == "ms" ? given / 1000 : -1;
+    const double seconds = in_seconds(given, time_unit);
     if (given < 0 || seconds < kLeastTimeLimit || seconds > kMostTimeLimit)
         package.faults.push_back(path + ": time_limit is not a time the tools judge by (seconds, or unit=\"ms\")");
     else
@@ -44,7 +55,8 @@ void read_limits(const XmlElement& item, const std::string& path, ImportedPackag
     const XmlElement* memory = item.child("memory_limit");
     const std::string* memory_unit = memory == nullptr ? nullptr : memory->attribute("unit");
     const double mib = memory == nullptr ? -1 : number(memory->text);
-    if ((memory_unit != nullptr && *memory_unit != "mb") || mib < 1 || mib > 65536 || mib != std::floor(mib))
+    if ((memory_unit != nullptr && *memory_unit != "mb") || mib < 1 || mib > kMostImportedMemoryMib ||
+        mib != std::floor(mib))
         package.faults.push_back(path + ": memory_limit is not a whole number of MB the tools judge by");
     else
         package.limits.memory_mib = static_cast<std::size_t>(mib);
@@ -59,8 +71,10 @@ void read_cases(const XmlElement& item, const std::string& path, ImportedPackage
                                  std::to_string(outputs.size()) + " test_output");
     for (std::size_t k = 0; k < inputs.size() && k < outputs.size(); ++k) {
         const std::string n = std::to_string(k + 1);
-        package.cases.push_back(
-            {path + ": test_input " + n, path + ": test_output " + n, inputs[k]->text, outputs[k]->text});
+        TestCase c{path, path, inputs[k]->text, outputs[k]->text};
+        c.input_file.append(": test_input ").append(n);
+        c.answer_file.append(": test_output ").append(n);
+        package.cases.push_back(std::move(c));
     }
     const std::vector<const XmlElement*> sample_inputs = item.children_named("sample_input");
     const std::vector<const XmlElement*> sample_outputs = item.children_named("sample_output");

@@ -11,6 +11,9 @@
 #include "input/problem_folder.h"
 #include "input/test_cases.h"
 
+// The most memory, in MiB, a limit read from a package may give (64 GiB).
+inline constexpr double kMostImportedMemoryMib = 65536;
+
 struct ImportedPackage {
     ProblemFolder folder;  // its programs where build_programs finds them
     std::vector<TestCase> cases;

@@ -29,15 +29,20 @@ const char* folder_of_tag(const std::string& tag) {
     return nullptr;
 }
 
-// A whole number of at most 18 digits, or -1.
+// At most 18 digits, so that no number read overflows a long long.
+constexpr std::size_t kMostDigits = 18;
+constexpr long long kDecimalBase = 10;
+constexpr double kMsPerSecond = 1000;
+
+// A whole number of at most kMostDigits digits, or -1.
 long long whole_number(const std::string& text) {
     const std::size_t begin = text.find_first_not_of(" \t\n");
     const std::size_t end = text.find_last_not_of(" \t\n");
-    if (begin == std::string::npos || end - begin > 17) return -1;
+    if (begin == std::string::npos || end - begin >= kMostDigits) return -1;
     long long value = 0;
     for (std::size_t i = begin; i <= end; ++i) {
         if (text[i] < '0' || text[i] > '9') return -1;
-        value = value * 10 + (text[i] - '0');
+        value = value * kDecimalBase + (text[i] - '0');
     }
     return value;
 }
@@ -81,7 +86,10 @@ struct Reading {
     void program(const std::string& relative, const std::string& as) {
         std::string bytes;
         if (!read(relative, false, bytes)) return;
-        if (package.folder.find(as) != nullptr) return fault(relative + ": a second program at " + as);
+        if (package.folder.find(as) != nullptr) {
+            fault(relative + ": a second program at " + as);
+            return;
+        }
         package.folder.files.push_back({as, bytes});
         package.sources[as] = folder.path() + "/" + relative;
     }
@@ -91,13 +99,13 @@ struct Reading {
         const XmlElement* memory = testset.child("memory-limit");
         const long long ms = time == nullptr ? -1 : whole_number(time->text);
         const long long bytes = memory == nullptr ? -1 : whole_number(memory->text);
-        const double seconds = static_cast<double>(ms) / 1000;
+        const double seconds = static_cast<double>(ms) / kMsPerSecond;
         if (seconds < kLeastTimeLimit || seconds > kMostTimeLimit)
             fault("problem.xml: the testset's time-limit is not a number of milliseconds the tools judge by");
         else
             package.limits.time_limit = seconds;
         constexpr long long kMiB = 1 << 20;
-        if (bytes < kMiB || bytes > 64 * 1024 * kMiB)
+        if (bytes < kMiB || static_cast<double>(bytes) > kMostImportedMemoryMib * kMiB)
             fault("problem.xml: the testset's memory-limit is not a number of bytes the tools judge by");
         else
             package.limits.memory_mib = static_cast<std::size_t>(bytes / kMiB);
@@ -116,8 +124,14 @@ struct Reading {
             fault("problem.xml: test-count is " + std::to_string(said) + ", but " + std::to_string(listed.size()) +
                   " tests are listed");
         }
-        if (listed.empty()) return fault("problem.xml: the testset lists no test");
-        if (listed.size() > kMostTests) return fault("problem.xml: more tests than the tools judge");
+        if (listed.empty()) {
+            fault("problem.xml: the testset lists no test");
+            return;
+        }
+        if (listed.size() > kMostTests) {
+            fault("problem.xml: more tests than the tools judge");
+            return;
+        }
         const XmlElement* inputs = testset.child("input-path-pattern");
         const XmlElement* answers = testset.child("answer-path-pattern");
         std::size_t samples = 0;
@@ -129,8 +143,10 @@ struct Reading {
             }
             const std::string input = inputs == nullptr ? "" : test_path(inputs->text, k);
             const std::string answer = answers == nullptr ? "" : test_path(answers->text, k);
-            if (input.empty() || answer.empty())
-                return fault("problem.xml: the testset's path patterns are not patterns of a test's number");
+            if (input.empty() || answer.empty()) {
+                fault("problem.xml: the testset's path patterns are not patterns of a test's number");
+                return;
+            }
             TestCase c{folder.path() + "/" + input, folder.path() + "/" + answer, "", ""};
             if (read(input, true, c.input) && read(answer, true, c.answer)) package.cases.push_back(c);
         }
@@ -207,7 +223,6 @@ ImportedPackage read_polygon_package(const std::string& dir) {
         reading.program(*checker_path, std::string(kOutputValidatorsFolder) + "/check/check.cpp");
     }
     if (assets != nullptr) reading.solutions(*assets);
-    std::string validator;
     std::error_code error;
     if (std::filesystem::exists(std::filesystem::path(dir) / kValidator, error)) {
         reading.program(kValidator, kValidatorSource);

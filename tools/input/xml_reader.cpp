@@ -1,12 +1,52 @@
 #include "input/xml_reader.h"
 
+#include <array>
 #include <cstdint>
+#include <string_view>
 
 namespace {
 
+// UTF-8's shape: the first code point each byte count cannot hold, the lead
+// byte of a 2-, 3- and 4-byte sequence, and the 6 bits a continuation byte carries.
+constexpr std::uint32_t kOneByteEnd = 0x80;
+constexpr std::uint32_t kTwoByteEnd = 0x800;
+constexpr std::uint32_t kThreeByteEnd = 0x10000;
+constexpr std::uint32_t kTwoByteLead = 0xC0;
+constexpr std::uint32_t kThreeByteLead = 0xE0;
+constexpr std::uint32_t kFourByteLead = 0xF0;
+constexpr std::uint32_t kContinuation = 0x80;
+constexpr unsigned kContinuationBits = 6;
+constexpr std::uint32_t kContinuationMask = 0x3F;
+
+// The ranges of code points XML 1.0 allows, past tab, line feed and carriage return.
+constexpr std::uint32_t kFirstPrintable = 0x20;
+constexpr std::uint32_t kBeforeSurrogates = 0xD7FF;
+constexpr std::uint32_t kAfterSurrogates = 0xE000;
+constexpr std::uint32_t kLastBmpAllowed = 0xFFFD;  // U+FFFE and U+FFFF are not characters
+constexpr std::uint32_t kFirstSupplementary = 0x10000;
+constexpr std::uint32_t kLastCodePoint = 0x10FFFF;
+
+// The farthest ';' may be from '&': "&#x10FFFF;" and "&#1114111;" fit, with room.
+constexpr std::size_t kReferenceSpan = 12;
+constexpr std::uint32_t kDecimalBase = 10;
+constexpr std::uint32_t kHexBase = 16;
+constexpr std::uint32_t kHexLetterValue = 10;  // of 'a' and 'A'
+
+constexpr std::string_view kCdataOpen = "<![CDATA[";
+constexpr std::string_view kCdataClose = "]]>";
+
+// XML's five predefined entities.
+constexpr std::array<std::pair<std::string_view, char>, 5> kEntities{{
+    {"lt", '<'},
+    {"gt", '>'},
+    {"amp", '&'},
+    {"quot", '"'},
+    {"apos", '\''},
+}};
+
 bool name_start(char c) {
     const auto u = static_cast<unsigned char>(c);
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' || c == ':' || u >= 0x80;
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' || c == ':' || u >= kOneByteEnd;
 }
 
 bool name_char(char c) {
@@ -17,28 +57,33 @@ bool space(char c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\r';
 }
 
+char continuation(std::uint32_t code, unsigned shift) {
+    return static_cast<char>(kContinuation | ((code >> shift) & kContinuationMask));
+}
+
 void append_utf8(std::string& out, std::uint32_t code) {
-    if (code < 0x80) {
+    if (code < kOneByteEnd) {
         out += static_cast<char>(code);
-    } else if (code < 0x800) {
-        out += static_cast<char>(0xC0 | (code >> 6));
-        out += static_cast<char>(0x80 | (code & 0x3F));
-    } else if (code < 0x10000) {
-        out += static_cast<char>(0xE0 | (code >> 12));
-        out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (code & 0x3F));
+    } else if (code < kTwoByteEnd) {
+        out += static_cast<char>(kTwoByteLead | (code >> kContinuationBits));
+        out += continuation(code, 0);
+    } else if (code < kThreeByteEnd) {
+        out += static_cast<char>(kThreeByteLead | (code >> (2 * kContinuationBits)));
+        out += continuation(code, kContinuationBits);
+        out += continuation(code, 0);
     } else {
-        out += static_cast<char>(0xF0 | (code >> 18));
-        out += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (code & 0x3F));
+        out += static_cast<char>(kFourByteLead | (code >> (3 * kContinuationBits)));
+        out += continuation(code, 2 * kContinuationBits);
+        out += continuation(code, kContinuationBits);
+        out += continuation(code, 0);
     }
 }
 
 // Whether XML 1.0 allows the character `code` in a document.
 bool xml_char(std::uint32_t code) {
-    return code == 0x9 || code == 0xA || code == 0xD || (code >= 0x20 && code <= 0xD7FF) ||
-           (code >= 0xE000 && code <= 0xFFFD) || (code >= 0x10000 && code <= 0x10FFFF);
+    return code == '\t' || code == '\n' || code == '\r' || (code >= kFirstPrintable && code <= kBeforeSurrogates) ||
+           (code >= kAfterSurrogates && code <= kLastBmpAllowed) ||
+           (code >= kFirstSupplementary && code <= kLastCodePoint);
 }
 
 class Reader {
@@ -47,7 +92,7 @@ public:
 
     XmlElement document() {
         if (doc_.compare(0, 3, "\xEF\xBB\xBF") == 0) pos_ = 3;
-        if (doc_.compare(pos_, 5, "<?xml") == 0) skip_past("?>", "the XML declaration");
+        if (at("<?xml")) skip_past("?>", "the XML declaration");
         misc();
         if (!at("<") || pos_ + 1 >= doc_.size() || !name_start(doc_[pos_ + 1])) fail("no root element");
         XmlElement root = element(1);
@@ -66,9 +111,7 @@ private:
         throw XmlError("line " + std::to_string(line) + ": " + why);
     }
 
-    [[nodiscard]] bool at(const char* text) const {
-        return doc_.compare(pos_, std::char_traits<char>::length(text), text) == 0;
-    }
+    [[nodiscard]] bool at(std::string_view text) const { return doc_.compare(pos_, text.size(), text) == 0; }
 
     void skip_space() {
         while (pos_ < doc_.size() && space(doc_[pos_])) ++pos_;
@@ -114,14 +157,15 @@ private:
     // A reference after '&', appended to `out`.
     void reference(std::string& out) {
         const std::size_t end = doc_.find(';', pos_);
-        if (end == std::string::npos || end - pos_ > 12) fail("an '&' that begins no reference");
+        if (end == std::string::npos || end - pos_ > kReferenceSpan) fail("an '&' that begins no reference");
         const std::string ref = doc_.substr(pos_ + 1, end - pos_ - 1);
         pos_ = end + 1;
-        if (ref == "lt") return out.push_back('<');
-        if (ref == "gt") return out.push_back('>');
-        if (ref == "amp") return out.push_back('&');
-        if (ref == "quot") return out.push_back('"');
-        if (ref == "apos") return out.push_back('\'');
+        for (const auto& [entity, character] : kEntities) {
+            if (ref == entity) {
+                out += character;
+                return;
+            }
+        }
         if (ref.size() < 2 || ref[0] != '#') fail("the entity &" + ref + "; which XML does not define");
         const bool hex = ref[1] == 'x';
         const std::string digits = ref.substr(hex ? 2 : 1);
@@ -132,14 +176,14 @@ private:
             if (c >= '0' && c <= '9') {
                 digit = static_cast<std::uint32_t>(c - '0');
             } else if (hex && c >= 'a' && c <= 'f') {
-                digit = static_cast<std::uint32_t>(c - 'a' + 10);
+                digit = static_cast<std::uint32_t>(c - 'a' + kHexLetterValue);
             } else if (hex && c >= 'A' && c <= 'F') {
-                digit = static_cast<std::uint32_t>(c - 'A' + 10);
+                digit = static_cast<std::uint32_t>(c - 'A' + kHexLetterValue);
             } else {
                 fail("the character reference &" + ref + "; is not a number");
             }
-            code = code * (hex ? 16 : 10) + digit;
-            if (code > 0x10FFFF) fail("the character reference &" + ref + "; is past Unicode");
+            code = code * (hex ? kHexBase : kDecimalBase) + digit;
+            if (code > kLastCodePoint) fail("the character reference &" + ref + "; is past Unicode");
         }
         if (!xml_char(code)) fail("the character reference &" + ref + "; names a character XML does not allow");
         append_utf8(out, code);
@@ -157,24 +201,49 @@ private:
             ++pos_;
             skip_space();
             if (!at("\"") && !at("'")) fail("the value of " + key + " is not quoted");
-            const char quote = doc_[pos_++];
-            std::string value;
-            while (pos_ < doc_.size() && doc_[pos_] != quote) {
-                const char c = doc_[pos_];
-                if (c == '<') fail("'<' in the value of " + key);
-                if (c == '&') {
-                    reference(value);
-                    continue;
-                }
-                // As XML normalises attribute values.
-                value += space(c) ? ' ' : c;
-                ++pos_;
-            }
-            if (pos_ >= doc_.size()) fail("the value of " + key + " is not closed");
-            ++pos_;
+            std::string value = attribute_value(key);
             if (e.attribute(key) != nullptr) fail("the attribute " + key + " is given twice");
             e.attributes.emplace_back(std::move(key), std::move(value));
         }
+    }
+
+    // A quoted attribute value, normalised and with references resolved; `pos_` is at the quote.
+    std::string attribute_value(const std::string& key) {
+        const char quote = doc_[pos_++];
+        std::string value;
+        while (pos_ < doc_.size() && doc_[pos_] != quote) {
+            const char c = doc_[pos_];
+            if (c == '<') fail("'<' in the value of " + key);
+            if (c == '&') {
+                reference(value);
+                continue;
+            }
+            // As XML normalises attribute values.
+            value += space(c) ? ' ' : c;
+            ++pos_;
+        }
+        if (pos_ >= doc_.size()) fail("the value of " + key + " is not closed");
+        ++pos_;
+        return value;
+    }
+
+    // The end tag "</name>" that must close the element `name`.
+    void close_tag(const std::string& element_name) {
+        pos_ += 2;
+        if (name() != element_name) fail("</...> does not close <" + element_name + ">");
+        skip_space();
+        if (!at(">")) fail("'>' was expected closing " + element_name);
+        ++pos_;
+    }
+
+    // A CDATA section, appended to `out` as it stands but for carriage returns.
+    void cdata(std::string& out) {
+        pos_ += kCdataOpen.size();
+        const std::size_t end = doc_.find(kCdataClose, pos_);
+        if (end == std::string::npos) fail("a CDATA section is not closed");
+        for (std::size_t i = pos_; i < end; ++i)
+            if (doc_[i] != '\r') out += doc_[i];
+        pos_ = end + kCdataClose.size();
     }
 
     XmlElement element(std::size_t depth) {
@@ -198,23 +267,15 @@ private:
                 e.text += '\n';
                 pos_ += doc_.compare(pos_, 2, "\r\n") == 0 ? 2 : 1;
             } else if (c != '<') {
-                if (static_cast<unsigned char>(c) < 0x20 && !space(c)) fail("a control character in the text");
+                if (static_cast<unsigned char>(c) < kFirstPrintable && !space(c))
+                    fail("a control character in the text");
                 e.text += c;
                 ++pos_;
             } else if (at("</")) {
-                pos_ += 2;
-                if (name() != e.name) fail("</...> does not close <" + e.name + ">");
-                skip_space();
-                if (!at(">")) fail("'>' was expected closing " + e.name);
-                ++pos_;
+                close_tag(e.name);
                 return e;
-            } else if (at("<![CDATA[")) {
-                pos_ += 9;
-                const std::size_t end = doc_.find("]]>", pos_);
-                if (end == std::string::npos) fail("a CDATA section is not closed");
-                for (std::size_t i = pos_; i < end; ++i)
-                    if (doc_[i] != '\r') e.text += doc_[i];
-                pos_ = end + 3;
+            } else if (at(kCdataOpen)) {
+                cdata(e.text);
             } else if (at("<!--")) {
                 comment();
             } else if (at("<?")) {

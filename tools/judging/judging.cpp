@@ -175,6 +175,15 @@ std::string output_validator_source(const ProblemFolder& problem) {
     return sources[0];
 }
 
+// The problem's other files in `source`'s folder and beneath it.
+std::vector<std::string> files_beside(const ProblemFolder& problem, const std::string& source) {
+    const std::string folder = fs::path(source).parent_path().string() + "/";
+    std::vector<std::string> found;
+    for (const ProblemFile& file : problem.files)
+        if (file.path != source && file.path.rfind(folder, 0) == 0) found.push_back(file.path);
+    return found;
+}
+
 }  // namespace
 
 ProblemPrograms build_programs(const ProblemFolder& problem, const ScratchFolder& scratch, bool custom_output,
@@ -208,9 +217,7 @@ ProblemPrograms build_programs(const ProblemFolder& problem, const ScratchFolder
     if (custom_output) {
         const std::string source = output_validator_source(problem);
         // Its headers go beside it, as the judges compile the folder.
-        for (const ProblemFile& file : problem.files)
-            if (file.path != source && file.path.rfind(fs::path(source).parent_path().string() + "/", 0) == 0)
-                copied(file.path);
+        for (const std::string& file : files_beside(problem, source)) copied(file);
         programs.output_validator = language_of(source) == Language::cpp ? compiled(source) : script(source);
     }
 
