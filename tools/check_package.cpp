@@ -64,7 +64,7 @@ int check_imported(const std::string& dir, ImportedPackage package, const char* 
     }
     const ScratchFolder scratch("check_package");
     ProblemPrograms programs =
-        build_programs(package.folder, scratch, package.limits.custom_output, package.has_validator);
+        build_programs(package.folder, scratch, package.limits.custom_output, package.has_validator, &package.sources);
     for (Submission& s : programs.submissions) s.program.source = package.sources.at(s.program.source);
     if (programs.output_validator)
         programs.output_validator->source = package.sources.at(programs.output_validator->source);

@@ -348,6 +348,9 @@ def test_verify_catches_imported(build: Build, work: Path) -> None:
                                   "problem.xml: not XML that the tools read: line"),
         "entity": (polygon, {"problem.xml": xml.replace("?>", '?><!DOCTYPE p [<!ENTITY e "x">]>', 1)},
                    "a document type declaration"),
+        # The compiler's words name the file where the package has it, not where it is judged from.
+        "compile_error": (polygon, {"solutions/accepted/model.cpp": model + "\nint broken(\n"},
+                          f"{work}/compile_error/between/solutions/accepted/model.cpp does not compile"),
         "fps_solution_fails": (fps, {"": fps_text.replace("return 0;", "return 1;")},
                                "between.xml's solution gets run-time error on"),
         "fps_malformed": (fps, {"": fps_text.replace("</test_input>", "", 1)}, "not XML that the tools read: line"),
@@ -370,7 +373,8 @@ def test_verify_catches_imported(build: Build, work: Path) -> None:
                 assert path.read_text() != text, f"{name}: the edit changes nothing"
                 path.write_text(text)
         got[name] = outcome(build.check_package(copy), [says])
-    assert got == {name: (1, "", []) for name in faults}
+    # A program that does not compile is, as for the other packages, a fault the tools stop at (2).
+    assert got == {name: (2 if name == "compile_error" else 1, "", []) for name in faults}
 
 
 @pytest.mark.ctest("problem.dmoj_init")

@@ -184,10 +184,17 @@ std::vector<std::string> files_beside(const ProblemFolder& problem, const std::s
     return found;
 }
 
+// `source` as messages name it: its path in the package it was read from, where `shown_as` has one.
+std::string shown_path(const ProblemFolder& problem, const std::string& source,
+                       const std::map<std::string, std::string>* shown_as) {
+    if (shown_as != nullptr && shown_as->count(source) != 0) return shown_as->at(source);
+    return problem.root + "/" + source;
+}
+
 }  // namespace
 
 ProblemPrograms build_programs(const ProblemFolder& problem, const ScratchFolder& scratch, bool custom_output,
-                               bool needs_validator) {
+                               bool needs_validator, const std::map<std::string, std::string>* shown_as) {
     std::vector<CompileJob> builds;
     // The source's copy in the scratch folder, at its path in the problem's; its full path.
     const auto copied = [&](const std::string& source) {
@@ -203,7 +210,7 @@ ProblemPrograms build_programs(const ProblemFolder& problem, const ScratchFolder
                 .generic_string();
         copied(source);
         scratch.make_folder(fs::path(binary).parent_path().string());
-        builds.push_back({source, binary, problem.root + "/" + source, language_of(source)});
+        builds.push_back({source, binary, shown_path(problem, source, shown_as), language_of(source)});
         const std::string full = (fs::path(scratch.path()) / binary).string();
         return Program{path.stem().string(), source, full, {full}};
     };

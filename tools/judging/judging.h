@@ -3,6 +3,7 @@
 #pragma once
 
 #include <chrono>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -41,9 +42,12 @@ struct ProblemPrograms {
 // The problem's programs, compiled in `scratch`, the output validator where `custom_output`;
 // ToolFault for a language the tools do not run, no accepted submission, not one output
 // validator, a compile that fails, or a full scratch folder.
-// A package of a format without a validator (an FPS file) passes `needs_validator` false.
+// A package of a format without a validator (an FPS file) passes `needs_validator` false;
+// one read into `problem` from another layout passes `shown_as`, each program's path in
+// `problem` to its path in the package, so that compile errors name the file the setter has.
 ProblemPrograms build_programs(const ProblemFolder& problem, const ScratchFolder& scratch, bool custom_output,
-                               bool needs_validator = true);
+                               bool needs_validator = true,
+                               const std::map<std::string, std::string>* shown_as = nullptr);
 
 // What the tools tell of how the programs were built, one line each: the
 // compiler's warning, and the Python that runs the Python submissions.
