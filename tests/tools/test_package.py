@@ -273,11 +273,13 @@ def test_verify(build: Build, set_name: str) -> None:
     checks = {out / "legacy/between": (0, f"sound: {cases} cases"),
               out / "2025-09/between": (0, f"sound: {cases} cases"),
               out: (2, "make_problem's output; check its packages")}
-    fps = "an FPS file, which check_package does not check; it checks the legacy and the 2025-09 packages"
-    checks.update({out / "fps": (2, fps), out / "fps/between.xml": (2, fps)})
+    tests = f"{cases} tests, "
+    if (out / "fps/between.xml").exists():
+        checks[out / "fps/between.xml"] = (0, f"sound: an FPS file, {tests}1 solution(s)")
+    checks[out / "fps"] = (2, "make_problem's fps/ folder; check the FPS file in it")
     if (out / "cms/between").exists():
-        checks[out / "cms/between"] = (2, "a CMS task; check_package checks the legacy and the 2025-09 packages")
-    checks[out / "polygon/between"] = (2, "a Polygon package; check_package checks the legacy and the 2025-09 packages")
+        checks[out / "cms/between"] = (2, "a CMS task; check_package checks the legacy")
+    checks[out / "polygon/between"] = (0, f"sound: a Polygon package, {tests}every input valid")
     assert {folder: outcome(build.check_package(folder), [says]) for folder, (_, says) in checks.items()} == \
         {folder: (status, "", []) for folder, (status, _) in checks.items()}
 
@@ -320,6 +322,59 @@ def test_verify_catches(build: Build, work: Path) -> None:
         (copy / target).write_bytes(text)
         got[name] = outcome(build.check_package(copy), ["sound: ", says])
     assert got == {name: (0, "", []) for name in taken}
+
+
+@pytest.mark.ctest("problem.verify_catches_imported")
+@needs("set_package")
+def test_verify_catches_imported(build: Build, work: Path) -> None:
+    """On a copy of the sound Polygon package or FPS file with one part broken,
+    check_package names the fault and exits 1."""
+    packages = build.sets[THIS_BUILD].package
+    polygon, fps = packages / "polygon/between", packages / "fps/between.xml"
+    xml = (polygon / "problem.xml").read_text()
+    count = re.search(r"<test-count>(\d+)</test-count>", xml).group(1)
+    model = (polygon / "solutions/accepted/model.cpp").read_text()
+    fps_text = fps.read_text()
+    # A name: the package, {a file: its new text, or None to remove it}, what the check must say.
+    faults = {
+        "test_missing": (polygon, {"tests/05.a": None}, "tests/05.a: "),
+        "test_count": (polygon, {"problem.xml": xml.replace(f"<test-count>{count}<", "<test-count>7<")},
+                       f"test-count is 7, but {count} tests are listed"),
+        "unknown_tag": (polygon, {"problem.xml": xml.replace("tag='wrong-answer'", "tag='wrong'", 1)},
+                        "has the tag 'wrong', which is none of"),
+        "main_fails": (polygon, {"solutions/accepted/model.cpp": model.replace("return 0;", "return 1;")},
+                       "solutions/accepted/model.cpp gets run-time error on"),
+        "malformed_problem_xml": (polygon, {"problem.xml": xml.replace("</problem>", "")},
+                                  "problem.xml: not XML that the tools read: line"),
+        "entity": (polygon, {"problem.xml": xml.replace("?>", '?><!DOCTYPE p [<!ENTITY e "x">]>', 1)},
+                   "a document type declaration"),
+        # The compiler's words name the file where the package has it, not where it is judged from.
+        "compile_error": (polygon, {"solutions/accepted/model.cpp": model + "\nint broken(\n"},
+                          f"{work}/compile_error/between/solutions/accepted/model.cpp does not compile"),
+        "fps_solution_fails": (fps, {"": fps_text.replace("return 0;", "return 1;")},
+                               "between.xml's solution gets run-time error on"),
+        "fps_malformed": (fps, {"": fps_text.replace("</test_input>", "", 1)}, "not XML that the tools read: line"),
+        "fps_sample_not_a_test": (fps, {"": fps_text.replace("<sample_output>", "<sample_output>9", 1)},
+                                  "sample 1 is not among the tests"),
+    }
+    got = {}
+    for name, (sound, edits, says) in faults.items():
+        copy = work / name / sound.name
+        if sound.is_dir():
+            shutil.copytree(sound, copy, symlinks=True)
+        else:
+            copy.parent.mkdir(parents=True)
+            shutil.copy(sound, copy)
+        for target, text in edits.items():
+            path = copy / target if target else copy
+            if text is None:
+                path.unlink()
+            else:
+                assert path.read_text() != text, f"{name}: the edit changes nothing"
+                path.write_text(text)
+        got[name] = outcome(build.check_package(copy), [says])
+    # A program that does not compile is, as for the other packages, a fault the tools stop at (2).
+    assert got == {name: (2 if name == "compile_error" else 1, "", []) for name in faults}
 
 
 @pytest.mark.ctest("problem.dmoj_init")

@@ -65,6 +65,9 @@ struct JudgingFacts {
     const char* kattis_multiplier_key = "problem.yaml's limits.time_multiplier";
     bool custom_output = false;  // judged by the setter's output validator, else by the default one
     ValidatorFlags output_flags{};
+    // The setter's validator is a Polygon checker, run as `check INPUT OUTPUT ANSWER`: exit 0 accepts,
+    // 1 (or testlib's 2, a presentation error) is a wrong answer.
+    bool testlib_checker = false;
 
     // The CPU time, in seconds, that a time-limit submission must reach on some case.
     [[nodiscard]] double overrun_margin() const { return time_limit * time_limit_to_tle; }

@@ -175,9 +175,26 @@ std::string output_validator_source(const ProblemFolder& problem) {
     return sources[0];
 }
 
+// The problem's other files in `source`'s folder and beneath it.
+std::vector<std::string> files_beside(const ProblemFolder& problem, const std::string& source) {
+    const std::string folder = fs::path(source).parent_path().string() + "/";
+    std::vector<std::string> found;
+    for (const ProblemFile& file : problem.files)
+        if (file.path != source && file.path.rfind(folder, 0) == 0) found.push_back(file.path);
+    return found;
+}
+
+// `source` as messages name it: its path in the package it was read from, where `shown_as` has one.
+std::string shown_path(const ProblemFolder& problem, const std::string& source,
+                       const std::map<std::string, std::string>* shown_as) {
+    if (shown_as != nullptr && shown_as->count(source) != 0) return shown_as->at(source);
+    return problem.root + "/" + source;
+}
+
 }  // namespace
 
-ProblemPrograms build_programs(const ProblemFolder& problem, const ScratchFolder& scratch, bool custom_output) {
+ProblemPrograms build_programs(const ProblemFolder& problem, const ScratchFolder& scratch, bool custom_output,
+                               bool needs_validator, const std::map<std::string, std::string>* shown_as) {
     std::vector<CompileJob> builds;
     // The source's copy in the scratch folder, at its path in the problem's; its full path.
     const auto copied = [&](const std::string& source) {
@@ -193,13 +210,13 @@ ProblemPrograms build_programs(const ProblemFolder& problem, const ScratchFolder
                 .generic_string();
         copied(source);
         scratch.make_folder(fs::path(binary).parent_path().string());
-        builds.push_back({source, binary, problem.root + "/" + source, language_of(source)});
+        builds.push_back({source, binary, shown_path(problem, source, shown_as), language_of(source)});
         const std::string full = (fs::path(scratch.path()) / binary).string();
         return Program{path.stem().string(), source, full, {full}};
     };
     const ProblemFile* validator = problem.find(kValidatorSource);
-    if (validator == nullptr) throw ToolFault(problem.root + ": has no " + kValidatorSource);
-    ProblemPrograms programs{compiled(kValidatorSource), {}, "", "", std::nullopt};
+    if (validator == nullptr && needs_validator) throw ToolFault(problem.root + ": has no " + kValidatorSource);
+    ProblemPrograms programs{validator == nullptr ? Program{} : compiled(kValidatorSource), {}, "", "", std::nullopt};
     const auto script = [&](const std::string& source) {
         if (programs.python.empty()) programs.python = python_interpreter();
         return Program{fs::path(source).stem().string(), source, "", {programs.python, copied(source)}};
@@ -207,9 +224,7 @@ ProblemPrograms build_programs(const ProblemFolder& problem, const ScratchFolder
     if (custom_output) {
         const std::string source = output_validator_source(problem);
         // Its headers go beside it, as the judges compile the folder.
-        for (const ProblemFile& file : problem.files)
-            if (file.path != source && file.path.rfind(fs::path(source).parent_path().string() + "/", 0) == 0)
-                copied(file.path);
+        for (const std::string& file : files_beside(problem, source)) copied(file);
         programs.output_validator = language_of(source) == Language::python ? script(source) : compiled(source);
     }
 
@@ -378,7 +393,7 @@ Judgement judge(const ProblemPrograms& programs, const std::vector<TestCase>& ca
 
     Judgement j;
     j.rejections.resize(cases.size());
-    parallel_for(cases.size(), [&](std::size_t i) {
+    parallel_for(programs.validator.argv.empty() ? 0 : cases.size(), [&](std::size_t i) {
         const ProgramRun check = folders.run(programs.validator.argv, cases[i].input, validating);
         if (check.exited_with(kValidatorRejects)) {
             const std::string reason = trimmed(check.err);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <chrono>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -31,7 +32,7 @@ struct Submission {
 };
 
 struct ProblemPrograms {
-    Program validator;
+    Program validator;                        // with no argv where the package has none, and its inputs go unvalidated
     std::vector<Submission> submissions;      // by folder, as kSubmissionFolders lists them, then by name
     std::string python;                       // the interpreter that runs the Python ones, if there are any
     std::string compiler_warning;             // how the C++ ones are compiled, where the judges' way could not be
@@ -41,7 +42,12 @@ struct ProblemPrograms {
 // The problem's programs, compiled in `scratch`, the output validator where `custom_output`;
 // ToolFault for a language the tools do not run, no accepted submission, not one output
 // validator, a compile that fails, or a full scratch folder.
-ProblemPrograms build_programs(const ProblemFolder& problem, const ScratchFolder& scratch, bool custom_output);
+// A package of a format without a validator (an FPS file) passes `needs_validator` false;
+// one read into `problem` from another layout passes `shown_as`, each program's path in
+// `problem` to its path in the package, so that compile errors name the file the setter has.
+ProblemPrograms build_programs(const ProblemFolder& problem, const ScratchFolder& scratch, bool custom_output,
+                               bool needs_validator = true,
+                               const std::map<std::string, std::string>* shown_as = nullptr);
 
 // What the tools tell of how the programs were built, one line each: the
 // compiler's warning, and the Python that runs the Python submissions.

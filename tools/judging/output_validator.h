@@ -15,6 +15,10 @@ struct Program;
 // The exit statuses by which an output validator accepts an output and calls it a wrong answer.
 inline constexpr int kOutputAccepted = 42;
 inline constexpr int kOutputWrong = 43;
+// A testlib checker's: accepted, wrong answer, presentation error (which judges take as a wrong answer).
+inline constexpr int kTestlibAccepted = 0;
+inline constexpr int kTestlibWrong = 1;
+inline constexpr int kTestlibPresentation = 2;
 
 struct OutputVerdict {
     bool accepted = false;
@@ -31,6 +35,8 @@ public:
     [[nodiscard]] OutputVerdict judge(const std::string& output, const TestCase& c, const std::string& whose) const;
 
 private:
+    [[nodiscard]] OutputVerdict judge_as_testlib(const std::string& output, const TestCase& c,
+                                                 const std::string& whose) const;
     const Program* validator_;
     const JudgingFacts& facts_;
     RunFolders& folders_;
