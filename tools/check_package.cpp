@@ -74,9 +74,11 @@ int check_imported(const std::string& dir, ImportedPackage package, const char* 
     const std::vector<std::string> faults = judged_faults(package.cases, programs, j, package.limits);
     for (const std::string& fault : faults) say(fault);
     if (!faults.empty()) return kStatusDataFault;
+    const std::size_t solutions = programs.submissions.size();
     say(dir + ": sound: " + kind + ", " + std::to_string(package.cases.size()) + " tests" +
-        (package.has_validator ? ", every input valid, " : ", ") + std::to_string(programs.submissions.size()) +
-        " solution(s) each judged as its tag or place says");
+        (package.has_validator ? ", every input valid, " : ", ") +
+        (solutions == 1 ? "its solution accepted on each"
+                        : std::to_string(solutions) + " solutions each judged as its tag says"));
     return kStatusDone;
 }
 

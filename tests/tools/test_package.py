@@ -275,7 +275,7 @@ def test_verify(build: Build, set_name: str) -> None:
               out: (2, "make_problem's output; check its packages")}
     tests = f"{cases} tests, "
     if (out / "fps/between.xml").exists():
-        checks[out / "fps/between.xml"] = (0, f"sound: an FPS file, {tests}1 solution(s)")
+        checks[out / "fps/between.xml"] = (0, f"sound: an FPS file, {tests}its solution accepted on each")
     checks[out / "fps"] = (2, "make_problem's fps/ folder; check the FPS file in it")
     if (out / "cms/between").exists():
         checks[out / "cms/between"] = (2, "a CMS task; check_package checks the legacy")
