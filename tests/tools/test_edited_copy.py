@@ -35,6 +35,7 @@ import subprocess
 import time
 import zipfile
 import zlib
+from xml.etree import ElementTree
 from dataclasses import dataclass
 from pathlib import Path
 from typing import Callable, Optional
@@ -260,8 +261,15 @@ def expect_case_group(build: Build, out: Path) -> None:
     with zipfile.ZipFile(out / "dmoj/between/between.zip") as zipped:
         assert zipped.read("data/secret/17-group/a.in").decode() == GROUP_CASES["17-group/a"][0]
     expect_dmoj_init(build, out)
+    # Polygon: the group's cases last, made by hand, and check_package judges the package sound.
+    cases = len(list(build.problem.glob("data/sample/*.in"))) + build.cases + len(GROUP_CASES)
+    testset = ElementTree.parse(out / "polygon/between/problem.xml").find("judging/testset")
+    assert testset is not None and testset.findtext("test-count") == str(cases)
+    assert [test.get("method") for test in testset.iter("test")][-3:] == ["generated", "manual", "manual"]
+    assert [((out / f"polygon/between/tests/{k:02d}").read_text(), (out / f"polygon/between/tests/{k:02d}.a").read_text())
+            for k in (cases - 1, cases)] == list(GROUP_CASES.values())
+    expect(build.check_package(out / "polygon/between"), 0, "sound: a Polygon package")
     if build.pdf:
-        cases = len(list(build.problem.glob("data/sample/*.in"))) + build.cases + len(GROUP_CASES)
         assert f"\nn_input: {cases}\n" in (out / "cms/between/task.yaml").read_text()
         assert [(out / f"cms/between/input/input{cases - i}.txt").read_text() for i in (2, 1)] == \
             [given for given, _ in GROUP_CASES.values()]
