@@ -13,7 +13,7 @@ import subprocess
 import zipfile
 from dataclasses import dataclass
 from pathlib import Path
-from typing import Mapping, Optional, Sequence, Union
+from typing import Callable, Mapping, Optional, Sequence, Union
 
 import pytest
 
@@ -28,6 +28,11 @@ WINDOWS = "windows"
 DATA_SETS = [
     pytest.param(THIS_BUILD, marks=needs("clean_data"), id=THIS_BUILD),
     pytest.param(WINDOWS, marks=needs("windows_data"), id=WINDOWS),
+]
+# Each set's packages, as the suite makes them once.
+PACKAGE_SETS = [
+    pytest.param(THIS_BUILD, marks=needs("set_package"), id=THIS_BUILD),
+    pytest.param(WINDOWS, marks=needs("windows_data", "set_windows_package"), id=WINDOWS),
 ]
 
 
@@ -164,6 +169,14 @@ def copy_problem(build: Build, to: Path) -> Path:
     shutil.rmtree(to, ignore_errors=True)
     shutil.copytree(build.problem, to, symlinks=True)
     return to
+
+
+def make_edited(build: Build, work: Path, edit: Callable[[Path], None]) -> tuple[Path, Path, Run]:
+    """make_problem on a copy of the problem's folder with EDIT made: the copy, OUT_DIR and the run."""
+    copy = copy_problem(build, work / "problem")
+    edit(copy)
+    out = work / "out"
+    return copy, out, build.make_problem("--problem", copy, build.data, out)
 
 
 def sha256(file: Path) -> str:

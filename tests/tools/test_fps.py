@@ -16,7 +16,7 @@ from typing import Mapping, Optional
 
 import pytest
 
-from helpers import THIS_BUILD, WINDOWS, Build, copy_problem, judged_cases, needs, outcome
+from helpers import PACKAGE_SETS, THIS_BUILD, WINDOWS, Build, copy_problem, judged_cases, needs, outcome
 
 FPS = "fps/between.xml"
 # The markup that the statement's converter writes; any other tag came from the statement's text.
@@ -73,10 +73,7 @@ def expect_fps_file(build: Build, out: Path) -> ET.Element:
 
 
 @pytest.mark.ctest("problem.fps_file")
-@pytest.mark.parametrize("set_name", [
-    pytest.param(THIS_BUILD, marks=needs("set_package"), id=THIS_BUILD),
-    pytest.param(WINDOWS, marks=needs("windows_data", "set_windows_package"), id=WINDOWS),
-])
+@pytest.mark.parametrize("set_name", PACKAGE_SETS)
 def test_fps_file(build: Build, set_name: str) -> None:
     item = expect_fps_file(build, build.data_set(set_name).package)
     assert len(item.findall("test_input")) == len(list(build.problem.glob("data/sample/*.in"))) + build.cases
@@ -150,10 +147,7 @@ def fps_or_skip(build: Build) -> Path:
 
 
 @pytest.mark.ctest("problem.fps_importers")
-@pytest.mark.parametrize("set_name", [
-    pytest.param(THIS_BUILD, marks=needs("set_package"), id=THIS_BUILD),
-    pytest.param(WINDOWS, marks=needs("windows_data", "set_windows_package"), id=WINDOWS),
-])
+@pytest.mark.parametrize("set_name", PACKAGE_SETS)
 def test_fps_importers(build: Build, set_name: str) -> None:
     """QDUOJ's parser and serializer and Hydro's importer take the file, with its limits and every case."""
     runner = fps_or_skip(build)

@@ -16,7 +16,7 @@ import shutil
 
 import pytest
 
-from helpers import Build, copy_problem, expect, needs, outcome
+from helpers import Build, expect, make_edited, needs, outcome
 
 pytestmark = needs("clean_data")
 
@@ -210,10 +210,7 @@ ROWS = {
 @pytest.mark.parametrize("name", ROWS)
 def test_output_validation(build: Build, work: Path, name: str) -> None:
     row = ROWS[name]
-    copy = copy_problem(build, work / "problem")
-    row.change(copy)
-    out = work / "out"
-    run = build.run(build.tools["make_problem"], "--problem", copy, build.data, out)
+    copy, out, run = make_edited(build, work, row.change)
     says = [text.format(copy=copy) for text in row.says]
     assert outcome(run, says) == (row.status, "", []), run.err
     if row.then:

@@ -22,7 +22,7 @@ from pathlib import Path
 
 import pytest
 
-from helpers import (THIS_BUILD, WINDOWS, Build, DataSet, dmoj_results, dmoj_runner, expect, expect_archive,
+from helpers import (PACKAGE_SETS, THIS_BUILD, WINDOWS, Build, DataSet, dmoj_results, dmoj_runner, expect, expect_archive,
                      expect_dmoj_problem, files_under, judged_cases, leftovers_beside, needs, outcome, sets_up, sha256,
                      tree_hashes)
 
@@ -261,10 +261,7 @@ def test_other_set_replaced(build: Build, work: Path) -> None:
 
 
 @pytest.mark.ctest("problem.verify")
-@pytest.mark.parametrize("set_name", [
-    pytest.param(THIS_BUILD, marks=needs("set_package"), id=THIS_BUILD),
-    pytest.param(WINDOWS, marks=needs("windows_data", "set_windows_package"), id=WINDOWS),
-])
+@pytest.mark.parametrize("set_name", PACKAGE_SETS)
 def test_verify(build: Build, set_name: str) -> None:
     """Every package folder that make_problem wrote is sound, and what is no
     such package is named for what it is."""
@@ -412,10 +409,7 @@ def test_dmoj_skip_reason(work: Path, name: str) -> None:
 
 
 @pytest.mark.ctest("problem.dmoj_judge")
-@pytest.mark.parametrize("set_name", [
-    pytest.param(THIS_BUILD, marks=needs("set_package"), id=THIS_BUILD),
-    pytest.param(WINDOWS, marks=needs("windows_data", "set_windows_package"), id=WINDOWS),
-])
+@pytest.mark.parametrize("set_name", PACKAGE_SETS)
 def test_dmoj_judge(build: Build, set_name: str) -> None:
     """DMOJ's own judge, in its sandbox, passes every self-test of init.yml."""
     dmoj = build.data_set(set_name).package / "dmoj/between"

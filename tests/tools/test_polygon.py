@@ -13,13 +13,9 @@ from pathlib import Path
 
 import pytest
 
-from helpers import (THIS_BUILD, WINDOWS, Build, expect_archive, files_under, judged_cases, needs, program_or_skip,
+from helpers import (PACKAGE_SETS, THIS_BUILD, WINDOWS, Build, expect_archive, files_under, judged_cases, needs, program_or_skip,
                      sha256)
 
-SETS = [
-    pytest.param(THIS_BUILD, marks=needs("set_package"), id=THIS_BUILD),
-    pytest.param(WINDOWS, marks=needs("windows_data", "set_windows_package"), id=WINDOWS),
-]
 # Polygon's tags by the submission's folder; the first accepted one is the model.
 TAGS = {"accepted": "accepted", "wrong_answer": "wrong-answer", "time_limit_exceeded": "time-limit-exceeded",
         "run_time_error": "rejected"}
@@ -89,7 +85,7 @@ def expect_tests_and_statement(build: Build, legacy: Path, polygon: Path) -> Non
 
 
 @pytest.mark.ctest("problem.polygon_package")
-@pytest.mark.parametrize("set_name", SETS)
+@pytest.mark.parametrize("set_name", PACKAGE_SETS)
 def test_polygon_package(build: Build, set_name: str) -> None:
     out = build.data_set(set_name).package
     legacy, polygon = out / "legacy/between", out / "polygon/between"
@@ -168,7 +164,7 @@ def polygon_runner(build: Build) -> Path:
 
 
 @pytest.mark.ctest("problem.polygon_importers")
-@pytest.mark.parametrize("set_name", SETS)
+@pytest.mark.parametrize("set_name", PACKAGE_SETS)
 def test_polygon_importers(build: Build, set_name: str) -> None:
     """CMS's Polygon loader, ejudge's strict parser and pol2dom each take the
     zip, and store every case, the samples, the limits and the checker."""

@@ -13,7 +13,7 @@ from typing import Any, Callable, Optional
 
 import pytest
 
-from helpers import Build, copy_problem, expect, needs
+from helpers import Build, expect, make_edited, needs
 
 pytestmark = needs("clean_data")
 
@@ -122,10 +122,7 @@ def own_carried(build: Build, yaml: Any) -> Facts:
 @pytest.mark.parametrize("name", ROWS)
 def test_problem_yaml(build: Build, work: Path, name: str) -> None:
     row = ROWS[name]
-    copy = copy_problem(build, work / "problem")
-    row.edit(copy)
-    out = work / "out"
-    run = build.make_problem("--problem", copy, build.data, out)
+    copy, out, run = make_edited(build, work, row.edit)
     if row.carried is None:
         expect(run, 2, row.says.format(yaml=copy / YAML_FILE), f"{copy / YAML_FILE}", "no package written")
         assert not out.exists(), "make_problem wrote its output"
