@@ -3,6 +3,7 @@
 #include <fcntl.h>
 
 #include <cmath>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -66,6 +67,11 @@ void read_cases(const XmlElement& item, const std::string& path, ImportedPackage
     const std::vector<const XmlElement*> inputs = item.children_named("test_input");
     const std::vector<const XmlElement*> outputs = item.children_named("test_output");
     if (inputs.empty()) package.faults.push_back(path + ": has no test_input");
+    if (inputs.size() > kMostImportedTests) {
+        package.faults.push_back(path + ": more than " + std::to_string(kMostImportedTests) +
+                                 " tests, more than check_package judges");
+        return;
+    }
     if (inputs.size() != outputs.size())
         package.faults.push_back(path + ": " + std::to_string(inputs.size()) + " test_input but " +
                                  std::to_string(outputs.size()) + " test_output");
@@ -81,12 +87,11 @@ void read_cases(const XmlElement& item, const std::string& path, ImportedPackage
     if (sample_inputs.size() != sample_outputs.size())
         package.faults.push_back(path + ": " + std::to_string(sample_inputs.size()) + " sample_input but " +
                                  std::to_string(sample_outputs.size()) + " sample_output");
-    for (std::size_t k = 0; k < sample_inputs.size() && k < sample_outputs.size(); ++k) {
-        bool among = false;
-        for (const TestCase& c : package.cases)
-            among = among || (c.input == sample_inputs[k]->text && c.answer == sample_outputs[k]->text);
-        if (!among) package.faults.push_back(path + ": sample " + std::to_string(k + 1) + " is not among the tests");
-    }
+    std::set<std::pair<std::string, std::string>> tests;
+    for (const TestCase& c : package.cases) tests.emplace(c.input, c.answer);
+    for (std::size_t k = 0; k < sample_inputs.size() && k < sample_outputs.size(); ++k)
+        if (tests.count({sample_inputs[k]->text, sample_outputs[k]->text}) == 0)
+            package.faults.push_back(path + ": sample " + std::to_string(k + 1) + " is not among the tests");
 }
 
 }  // namespace

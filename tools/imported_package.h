@@ -3,6 +3,7 @@
 // package's folder, its cases and its limits, with the faults of its reading.
 #pragma once
 
+#include <cstddef>
 #include <map>
 #include <string>
 #include <vector>
@@ -13,6 +14,10 @@
 
 // The most memory, in MiB, a limit read from a package may give (64 GiB).
 inline constexpr double kMostImportedMemoryMib = 65536;
+// The most tests, and the most bytes of them in all, that check_package holds of an imported package.
+inline constexpr std::size_t kMostImportedTests = 10000;
+inline constexpr std::size_t kBytesPerMib = std::size_t{1} << 20U;
+inline constexpr std::size_t kMostImportedTestBytes = 512 * kBytesPerMib;
 
 struct ImportedPackage {
     ProblemFolder folder;  // its programs where build_programs finds them

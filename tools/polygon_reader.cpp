@@ -9,6 +9,7 @@
 
 #include "common/faults.h"
 #include "common/file_io.h"
+#include "common/text.h"
 #include "imported_package.h"
 #include "input/xml_reader.h"
 #include "judging/languages.h"
@@ -17,7 +18,6 @@ namespace {
 
 constexpr std::size_t kProblemXmlCap = 4U << 20U;
 constexpr std::size_t kPackageFileCap = 16U << 20U;
-constexpr std::size_t kMostTests = 10000;
 constexpr const char* kValidator = "files/input_validators/validate.cpp";
 
 // Polygon's tags, and the submission folder whose rule each is judged by.
@@ -75,7 +75,7 @@ struct Reading {
         const FileBytes got = read_small_file_beneath(folder.fd(), relative, kPackageFileCap, may_be_empty,
                                                       folder.path() + "/" + relative);
         if (!got.fault.empty()) {
-            fault(relative + ": " + got.fault);
+            fault(shown(relative) + ": " + got.fault);
             return false;
         }
         bytes = got.bytes;
@@ -87,7 +87,7 @@ struct Reading {
         std::string bytes;
         if (!read(relative, false, bytes)) return;
         if (package.folder.find(as) != nullptr) {
-            fault(relative + ": a second program at " + as);
+            fault(shown(relative) + ": a second program at " + shown(as));
             return;
         }
         package.folder.files.push_back({as, bytes});
@@ -128,13 +128,14 @@ struct Reading {
             fault("problem.xml: the testset lists no test");
             return;
         }
-        if (listed.size() > kMostTests) {
+        if (listed.size() > kMostImportedTests) {
             fault("problem.xml: more tests than the tools judge");
             return;
         }
         const XmlElement* inputs = testset.child("input-path-pattern");
         const XmlElement* answers = testset.child("answer-path-pattern");
         std::size_t samples = 0;
+        std::size_t held = 0;
         for (std::size_t k = 1; k <= listed.size(); ++k) {
             const std::string* sample = listed[k - 1]->attribute("sample");
             if (sample != nullptr && *sample == "true") {
@@ -147,10 +148,20 @@ struct Reading {
                 fault("problem.xml: the testset's path patterns are not patterns of a test's number");
                 return;
             }
-            TestCase c{folder.path() + "/" + input, folder.path() + "/" + answer, "", ""};
-            if (read(input, true, c.input) && read(answer, true, c.answer)) package.cases.push_back(c);
+            if (!read_test(input, answer, held)) return;
         }
         if (samples == 0) fault("problem.xml: no test is marked a sample");
+    }
+
+    // The test at `input` and `answer`, unless the tests so far and it hold past the cap; false then.
+    bool read_test(const std::string& input, const std::string& answer, std::size_t& held) {
+        TestCase c{folder.path() + "/" + input, folder.path() + "/" + answer, "", ""};
+        if (read(input, true, c.input) && read(answer, true, c.answer)) package.cases.push_back(c);
+        held += c.input.size() + c.answer.size();
+        if (held <= kMostImportedTestBytes) return true;
+        fault("problem.xml: its tests hold more than " + std::to_string(kMostImportedTestBytes / kBytesPerMib) +
+              " MiB in all, more than check_package holds");
+        return false;
     }
 
     void solutions(const XmlElement& assets) {
@@ -168,13 +179,14 @@ struct Reading {
             }
             const char* where = tag == nullptr ? nullptr : folder_of_tag(*tag);
             if (where == nullptr) {
-                fault("problem.xml: " + *path + " has the tag " + (tag == nullptr ? "(none)" : "'" + *tag + "'") +
+                fault("problem.xml: " + shown(*path) + " has the tag " +
+                      (tag == nullptr ? "(none)" : "'" + shown(*tag) + "'") +
                       ", which is none of main, accepted, wrong-answer, time-limit-exceeded and rejected");
                 continue;
             }
             mains += *tag == "main" ? 1 : 0;
             if (!in_a_judged_language(*path)) {
-                fault(*path + ": not in a language that the tools run (C, C++ or Python 3)");
+                fault(shown(*path) + ": not in a language that the tools run (C, C++ or Python 3)");
                 continue;
             }
             program(*path, std::string(where) + "/" + std::filesystem::path(*path).filename().string());
@@ -224,7 +236,8 @@ ImportedPackage read_polygon_package(const std::string& dir) {
     }
     if (assets != nullptr) reading.solutions(*assets);
     std::error_code error;
-    if (std::filesystem::exists(std::filesystem::path(dir) / kValidator, error)) {
+    // Not following a link: a dangling one is there, and refused when it is read.
+    if (std::filesystem::exists(std::filesystem::symlink_status(std::filesystem::path(dir) / kValidator, error))) {
         reading.program(kValidator, kValidatorSource);
         package.has_validator = true;
     }

@@ -353,6 +353,15 @@ def test_verify_catches_imported(build: Build, work: Path) -> None:
         "fps_malformed": (fps, {"": fps_text.replace("</test_input>", "", 1)}, "not XML that the tools read: line"),
         "fps_sample_not_a_test": (fps, {"": fps_text.replace("<sample_output>", "<sample_output>9", 1)},
                                   "sample 1 is not among the tests"),
+        # What XML forbids anywhere, a CDATA section included, and what would cost without bound.
+        "fps_control_character": (fps, {"": fps_text.replace("<![CDATA[", "<![CDATA[\x01", 1)
+                                        if "<![CDATA[" in fps_text else fps_text.replace("<title>", "<title>\x01", 1)},
+                                  "the character U+0001, which XML does not allow"),
+        "many_attributes": (polygon, {"problem.xml": xml.replace("<problem ", "<problem " + " ".join(
+            f"a{i}=''" for i in range(100)) + " ", 1)}, "has more than 64 attributes"),
+        # Nor by a reference: no control character reaches a message, or the terminal, from a file.
+        "escape_by_reference": (polygon, {"problem.xml": xml.replace("tag='wrong-answer'", "tag='w&#x1b;[2J'", 1)},
+                                "the character reference &#x1b; names a character XML does not allow"),
     }
     got = {}
     for name, (sound, edits, says) in faults.items():

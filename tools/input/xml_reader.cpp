@@ -2,7 +2,11 @@
 
 #include <array>
 #include <cstdint>
+#include <cstdio>
 #include <string_view>
+
+#include "common/text.h"
+#include "input/yaml_scalar.h"
 
 namespace {
 
@@ -91,6 +95,7 @@ public:
     explicit Reader(const std::string& document) : doc_(document) {}
 
     XmlElement document() {
+        only_xml_characters();
         if (doc_.compare(0, 3, "\xEF\xBB\xBF") == 0) pos_ = 3;
         if (at("<?xml")) skip_past("?>", "the XML declaration");
         misc();
@@ -104,6 +109,24 @@ public:
 private:
     const std::string& doc_;
     std::size_t pos_ = 0;
+    std::size_t elements_ = 0;
+
+    // UTF-8 throughout, and no character that XML forbids, in a value, a CDATA section or anywhere.
+    void only_xml_characters() const {
+        std::size_t read = 0;
+        const std::wstring codes = code_points(doc_, read);
+        std::size_t line = 1;
+        for (const wchar_t code : codes) {
+            if (!xml_char(static_cast<std::uint32_t>(code))) {
+                char shown_code[sizeof "U+10FFFF"];
+                std::snprintf(shown_code, sizeof shown_code, "U+%04X", static_cast<unsigned>(code));
+                throw XmlError("line " + std::to_string(line) + ": the character " + shown_code +
+                               ", which XML does not allow");
+            }
+            line += code == L'\n' ? 1 : 0;
+        }
+        if (read != doc_.size()) throw XmlError("line " + std::to_string(line) + ": bytes that are not UTF-8");
+    }
 
     [[noreturn]] void fail(const std::string& why) const {
         std::size_t line = 1;
@@ -166,7 +189,7 @@ private:
                 return;
             }
         }
-        if (ref.size() < 2 || ref[0] != '#') fail("the entity &" + ref + "; which XML does not define");
+        if (ref.size() < 2 || ref[0] != '#') fail("the entity &" + shown(ref) + "; which XML does not define");
         const bool hex = ref[1] == 'x';
         const std::string digits = ref.substr(hex ? 2 : 1);
         if (digits.empty()) fail("an empty character reference");
@@ -180,12 +203,12 @@ private:
             } else if (hex && c >= 'A' && c <= 'F') {
                 digit = static_cast<std::uint32_t>(c - 'A' + kHexLetterValue);
             } else {
-                fail("the character reference &" + ref + "; is not a number");
+                fail("the character reference &" + shown(ref) + "; is not a number");
             }
             code = code * (hex ? kHexBase : kDecimalBase) + digit;
-            if (code > kLastCodePoint) fail("the character reference &" + ref + "; is past Unicode");
+            if (code > kLastCodePoint) fail("the character reference &" + shown(ref) + "; is past Unicode");
         }
-        if (!xml_char(code)) fail("the character reference &" + ref + "; names a character XML does not allow");
+        if (!xml_char(code)) fail("the character reference &" + shown(ref) + "; names a character XML does not allow");
         append_utf8(out, code);
     }
 
@@ -202,6 +225,8 @@ private:
             skip_space();
             if (!at("\"") && !at("'")) fail("the value of " + key + " is not quoted");
             std::string value = attribute_value(key);
+            if (e.attributes.size() >= kXmlAttributesCap)
+                fail("<" + e.name + "> has more than " + std::to_string(kXmlAttributesCap) + " attributes");
             if (e.attribute(key) != nullptr) fail("the attribute " + key + " is given twice");
             e.attributes.emplace_back(std::move(key), std::move(value));
         }
@@ -248,6 +273,7 @@ private:
 
     XmlElement element(std::size_t depth) {
         if (depth > kXmlDepthCap) fail("elements nested past " + std::to_string(kXmlDepthCap) + " deep");
+        if (++elements_ > kXmlElementsCap) fail("more than " + std::to_string(kXmlElementsCap) + " elements");
         ++pos_;  // '<'
         XmlElement e;
         e.name = name();

@@ -1,8 +1,5 @@
-// A small, strict reader of the XML that check_package reads (problem.xml,
-// FPS files): elements, attributes, text, CDATA and comments. Files are
-// untrusted, so a document type declaration (and with it every entity but
-// XML's five and character references) is refused, as are a size and a
-// depth past the caps.
+// A strict reader of the untrusted XML that check_package reads (problem.xml, FPS files): no document
+// type declaration, so no entity but XML's five; UTF-8 and XML's characters only; the caps below.
 #pragma once
 
 #include <cstddef>
@@ -31,6 +28,10 @@ public:
 };
 
 inline constexpr std::size_t kXmlDepthCap = 64;
+// Past these a document is refused: each element costs far more than its bytes, and each attribute
+// is checked against the others.
+inline constexpr std::size_t kXmlElementsCap = 100000;
+inline constexpr std::size_t kXmlAttributesCap = 64;
 
 // The root element of `document`; throws XmlError.
 XmlElement read_xml(const std::string& document);
