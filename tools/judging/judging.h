@@ -39,12 +39,8 @@ struct ProblemPrograms {
     std::optional<Program> output_validator;  // the setter's, for validation: custom
 };
 
-// The problem's programs, compiled in `scratch`, the output validator where `custom_output`;
-// ToolFault for a language the tools do not run, no accepted submission, not one output
-// validator, a compile that fails, or a full scratch folder.
-// A package of a format without a validator (an FPS file) passes `needs_validator` false;
-// one read into `problem` from another layout passes `shown_as`, each program's path in
-// `problem` to its path in the package, so that compile errors name the file the setter has.
+// The problem's programs, compiled in `scratch`; ToolFault for one that cannot be had. `shown_as` maps
+// a program of a package read from another layout to its own path, which compile errors then name.
 ProblemPrograms build_programs(const ProblemFolder& problem, const ScratchFolder& scratch, bool custom_output,
                                bool needs_validator = true,
                                const std::map<std::string, std::string>* shown_as = nullptr);
