@@ -5,6 +5,9 @@
 #include <string>
 #include <vector>
 
+// The first character that is not a control character (space).
+inline constexpr int kFirstPrintable = 0x20;
+
 // The hexadecimal digits, as messages and checksums write them.
 inline constexpr const char* kLowerHex = "0123456789abcdef";
 

@@ -23,7 +23,6 @@ constexpr unsigned kContinuationBits = 6;
 constexpr std::uint32_t kContinuationMask = 0x3F;
 
 // The ranges of code points XML 1.0 allows, past tab, line feed and carriage return.
-constexpr std::uint32_t kFirstPrintable = 0x20;
 constexpr std::uint32_t kBeforeSurrogates = 0xD7FF;
 constexpr std::uint32_t kAfterSurrogates = 0xE000;
 constexpr std::uint32_t kLastBmpAllowed = 0xFFFD;  // U+FFFE and U+FFFF are not characters

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 
+#include "common/text.h"
 #include "judging/languages.h"
 #include "package/layout.h"
 #include "package/polygon_statement.h"
@@ -14,7 +15,6 @@ constexpr const char* kChecker = "files/check.cpp";
 constexpr const char* kNotes = "notes.txt";
 constexpr const char* kSubmissionsFolder = "submissions/";
 constexpr const char* kValidatorsFolder = "input_validators/";
-constexpr unsigned kFirstPrintable = 0x20;
 
 // An attribute value: escaped as element text, a tab and a line end as references (a reader turns them into
 // spaces), and another control character, which XML 1.0 cannot hold, as a space.

@@ -27,7 +27,6 @@ std::string without_problem_name(std::string tex) {
 }
 
 constexpr unsigned kFirstNonAscii = 0x80;
-constexpr unsigned kFirstPrintable = 0x20;
 constexpr unsigned kDelete = 0x7F;
 constexpr unsigned kNibbleBits = 4;
 constexpr unsigned kNibbleMask = 0xF;

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "common/text.h"
+
 namespace {
 
 std::string at(const char* what, std::size_t offset) {
@@ -29,7 +31,6 @@ constexpr unsigned kContinuationValue = 0x3FU;
 constexpr std::uint32_t kMostCodePoint = 0x10FFFFU;
 constexpr std::uint32_t kFirstSurrogate = 0xD800U;
 constexpr std::uint32_t kLastSurrogate = 0xDFFFU;
-constexpr std::uint32_t kFirstPrintable = 0x20U;
 constexpr std::array<std::uint32_t, 2> kNonCharacters{0xFFFEU, 0xFFFFU};
 
 }  // namespace

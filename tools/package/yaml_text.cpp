@@ -11,7 +11,6 @@
 
 namespace {
 
-constexpr unsigned char kFirstPrintable = 0x20;
 constexpr unsigned char kLastPrintable = 0x7E;
 
 bool printable_ascii(char c) {
