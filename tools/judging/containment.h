@@ -22,9 +22,6 @@ const Containment& containment();
 // a warning, or empty where they lack nothing.
 std::string containment_warning();
 
-// The processes and threads of one run, its supervisor among them.
-inline constexpr long kMostTasks = 64;
-
 // The pids cgroup of one run where root's bound is a cgroup, made before it
 // starts and removed after; else none.
 class RunCgroup {
@@ -40,20 +37,3 @@ private:
     std::string path_;
     Fd procs_;
 };
-
-// The supervisor's own uid and gid maps, "ID ID 1", worked out before the fork.
-struct IdMaps {
-    static constexpr std::size_t kBytes = 32;  // two ids of ten digits
-    std::array<char, kBytes> uid{};
-    std::array<char, kBytes> gid{};
-};
-IdMaps own_id_maps();
-
-// The rest is async-signal-safe, for the forked supervisor and its program.
-// Maps the ids in the user namespace that the supervisor was cloned into.
-bool map_ids(const IdMaps& maps);
-// A Landlock ruleset under which only `folder` and /dev/null can be written,
-// signals reach only the same domain, and abstract sockets too; -1 on failure.
-int writes_only_in(const char* folder, int abi);
-// Puts the calling process, and all it starts, under `ruleset`.
-bool restrict_self(int ruleset);

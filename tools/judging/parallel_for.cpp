@@ -4,9 +4,11 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <exception>
 #include <future>
 #include <limits>
+#include <string>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -26,11 +28,12 @@ std::size_t fit(int resource, rlim_t the_tools_own, rlim_t per_run) {
     return std::max<std::size_t>(1, static_cast<std::size_t>(room / per_run));
 }
 
+constexpr rlim_t kToolsFiles = 16;
+constexpr rlim_t kFilesPerRun = 12;
+
 // As many at once as the open files (a few pipes each) and the address space (a stack and an
 // arena per thread, beside the tool's own) have room for.
 std::size_t runs_that_fit() {
-    constexpr rlim_t kToolsFiles = 16;
-    constexpr rlim_t kFilesPerRun = 12;
     constexpr rlim_t kMiB = rlim_t{1} << 20U;
     constexpr rlim_t kToolsSpace = 100 * kMiB;
     constexpr rlim_t kSpacePerRun = 80 * kMiB;
@@ -40,6 +43,12 @@ std::size_t runs_that_fit() {
 }  // namespace
 
 void parallel_for(std::size_t n, const std::function<void(std::size_t)>& body) {
+    // Below that a compiler's linker runs out of them, and the failure would seem the source's.
+    rlimit files{};
+    if (n > 0 && getrlimit(RLIMIT_NOFILE, &files) == 0 && files.rlim_cur < kToolsFiles + kFilesPerRun)
+        throw ToolFault(with_cause("cannot run the problem's programs, which need " +
+                                       std::to_string(kToolsFiles + kFilesPerRun) + " open files",
+                                   EMFILE));
     std::vector<std::exception_ptr> faults(n);
     std::atomic<std::size_t> next{0};
     std::atomic<bool> stop{false};

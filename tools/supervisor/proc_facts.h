@@ -1,5 +1,5 @@
 // What /proc tells a run's supervisor of the processes below it, read with
-// system calls alone, as the forked child of a threaded tool must.
+// system calls alone, as its handler of the tool's death reads it too.
 #pragma once
 
 #include <cstddef>

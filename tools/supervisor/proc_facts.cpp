@@ -1,4 +1,4 @@
-#include "judging/proc_facts.h"
+#include "supervisor/proc_facts.h"
 
 #include <fcntl.h>
 #include <sys/syscall.h>
@@ -10,7 +10,7 @@
 #include <cstring>
 #include <system_error>
 
-#include "judging/containment.h"
+#include "supervisor/protocol.h"
 
 namespace {
 
