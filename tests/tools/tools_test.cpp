@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
+#include <sched.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
@@ -455,17 +456,22 @@ ProgramRun shell(const std::string& script, const RunLimits& limits = kShellLimi
     return run_program(command, "", limits);
 }
 
-// Four times as many busy programs as there are cores, at once: each queues
-// for a CPU, and their wall time but for that queueing is about their CPU
-// time, as on a machine of their own (where the wall time alone is about
-// four times it).
+// Four busy programs at once on one CPU: each queues for it, and their
+// wall time but for that queueing is about their CPU time, as on a machine
+// of their own (where the wall time alone is about four times it).
 TEST(RunProgram, CountsTheTimeQueuedForACpu) {
-    const unsigned runs = 4 * std::max(1U, std::thread::hardware_concurrency());
+    cpu_set_t all{};
+    ASSERT_EQ(sched_getaffinity(0, sizeof all, &all), 0);
+    cpu_set_t one{};
+    CPU_SET(sched_getcpu(), &one);
+    ASSERT_EQ(sched_setaffinity(0, sizeof one, &one), 0);  // for the threads started here, and their programs
+    constexpr unsigned kRuns = 4;
     const RunLimits limits{std::chrono::seconds(60), 1U << 10U, std::chrono::milliseconds(300)};
     std::vector<std::future<ProgramRun>> started;
-    started.reserve(runs);
-    for (unsigned r = 0; r < runs; ++r)
+    started.reserve(kRuns);
+    for (unsigned r = 0; r < kRuns; ++r)
         started.push_back(std::async(std::launch::async, [&] { return shell("while :; do :; done", limits); }));
+    sched_setaffinity(0, sizeof all, &all);
     std::chrono::milliseconds cpu{0};
     std::chrono::milliseconds unqueued{0};
     std::chrono::milliseconds queued{0};
