@@ -25,7 +25,8 @@ def test_second_run_compiles_nothing(build: Build, work: Path) -> None:
         assert run.status == 0, run.err
     stats = build.run(ccache, "--print-stats", env=env)
     counts = dict(line.split("\t") for line in stats.out.splitlines())
-    sources = 2 + len(list((build.problem / "submissions/wrong_answer").glob("*.cpp")))  # and the validator, the model
+    # The wrong answers, the validator, the model, and the program that tries each of the compiler's three standards.
+    sources = len(list((build.problem / "submissions/wrong_answer").glob("*.cpp"))) + 2 + 3
     hits = int(counts["direct_cache_hit"]) + int(counts["preprocessed_cache_hit"])
     assert (int(counts["cache_miss"]), hits) == (sources, sources), stats.out
 

@@ -975,6 +975,37 @@ private:
     std::optional<std::string> saved_;
 };
 
+// A program is linked with gold where the compiler takes it, and the default way where it does
+// not, or where gold cannot link that program: each compiler here refuses gold as its row says.
+TEST_F(Scratch, AProgramIsLinkedWithGoldOnlyWhereGoldLinksIt) {
+    const std::string gxx = find_program("g++");
+    if (gxx.empty())
+        GTEST_SKIP() << "g++ is missing, which the compilers of this test run (Debian: apt-get install g++)";
+    set_tmpdir(base_.c_str());
+    const struct {
+        const char* name;
+        const char* refused;  // the objects that gold is refused for, as a shell pattern
+        const char* linked;   // how the program was linked
+    } rows[] = {{"gold", "none", "gold"}, {"no_gold", "*", "default"}, {"not_this_one", "*s.o*", "default"}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        const fs::path fake = base_ / row.name;
+        const fs::path log = base_ / (std::string(row.name) + ".log");
+        std::ofstream(fake) << "#!/bin/sh\ncase \" $* \" in *-fuse-ld=gold*)\n  case \" $* \" in " << row.refused
+                            << ") echo 'no gold' >&2; exit 1 ;; esac\n  case \" $* \" in *' -o s '*) echo gold >'"
+                            << log.string() << "' ;; esac ;;\n*' -o s '*) echo default >'" << log.string()
+                            << "' ;;\nesac\nexec '" << gxx << "' \"$@\"\n";
+        fs::permissions(fake, fs::perms::owner_all);
+        const EnvironmentVariable cxx("CXX", fake.string());
+        const ScratchFolder scratch("make_problem");
+        scratch.write_file("s.cpp", "int main() { return 0; }\n", "the copy of s.cpp");
+        EXPECT_EQ(compile_all({{"s.cpp", "s", "s.cpp", Language::cpp}}, scratch), "");
+        EXPECT_TRUE(fs::exists(scratch.path() + "/s"));
+        std::ifstream logged(log);
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(logged), {}), row.linked + std::string("\n"));
+    }
+}
+
 // Programs are compiled with the newest standard that the compiler takes, as
 // a compiler here that refuses the newer ones shows; below gnu++20 the tools
 // warn, and a source that needs C++20 then fails with that warning.

@@ -29,6 +29,9 @@ constexpr const char* kCcacheFails = "ccache: error:";
 // Newest first, as near as a compiler comes to the judges' gnu++23; else c++17.
 constexpr std::array<const char*, 3> kStandards{"gnu++23", "gnu++2b", "gnu++20"};
 constexpr const char* kLastStandard = "c++17";
+// gold links a program of this size in a third of the default linker's time; where the compiler
+// takes it, and for any program that it cannot link, the default links it.
+constexpr const char* kFastLinker = "-fuse-ld=gold";
 
 // C as each judge compiles it; the first is the one whose program runs.
 struct CStandard {
@@ -99,23 +102,6 @@ std::string with_shown_path(const std::string& said, const CompileJob& b) {
     return shown;
 }
 
-// The newest of kStandards with which the compiler builds an empty
-// translation unit, all tried at once, else kLastStandard.
-std::string newest_standard(const std::vector<std::string>& cxx, const ScratchFolder& scratch) {
-    scratch.make_folder("standards");
-    scratch.write_file("standards/empty.cpp", "", "the empty source that tries the compiler's standards");
-    std::vector<char> takes(kStandards.size(), 0);  // chars: each thread writes its own
-    parallel_for(kStandards.size(), [&](std::size_t i) {
-        std::vector<std::string> argv = cxx;
-        argv.insert(argv.end(), {std::string("-std=") + kStandards[i], "-c", "standards/empty.cpp", "-o",
-                                 std::string("standards/") + kStandards[i] + ".o"});
-        takes[i] = static_cast<char>(run_compiler(argv, scratch).exited_with(0));
-    });
-    for (std::size_t i = 0; i < kStandards.size(); ++i)
-        if (takes[i] != 0) return kStandards[i];
-    return kLastStandard;
-}
-
 struct CompileResult {
     std::string failure;  // empty if it was built, else why not
     // When the fault is not the source's but one that fails every compile
@@ -142,6 +128,7 @@ struct Toolchain {
     std::vector<std::string> argv;
     std::string ccache;  // empty where it is not used
     std::vector<std::string> link_libraries;
+    bool fast_link = false;  // whether it links with kFastLinker
 };
 
 Toolchain toolchain_of(const CompilerOf& of, std::vector<std::string> link_libraries) {
@@ -158,6 +145,41 @@ ProgramRun compile_object(const CompileJob& b, const Toolchain& tools, const std
     compile.insert(compile.end(), tools.argv.begin(), tools.argv.end());
     compile.insert(compile.end(), {"-std=" + standard, optimisation, "-c", b.source, "-o", object});
     return run_compiler(compile, scratch);
+}
+
+// Links `object` into `binary`, with kFastLinker where the toolchain takes it, else as the
+// compiler links by default.
+ProgramRun link(const Toolchain& tools, const std::string& object, const std::string& binary,
+                const ScratchFolder& scratch) {
+    const auto linked = [&](bool fast) {
+        std::vector<std::string> argv = tools.argv;
+        if (fast) argv.emplace_back(kFastLinker);
+        argv.insert(argv.end(), {object, "-o", binary});
+        argv.insert(argv.end(), tools.link_libraries.begin(), tools.link_libraries.end());
+        return run_compiler(argv, scratch);
+    };
+    ProgramRun done = linked(tools.fast_link);
+    return done.exited_with(0) || !tools.fast_link ? done : linked(false);
+}
+
+// The newest of kStandards with which the compiler builds a program that does nothing, all
+// tried at once, else kLastStandard; and whether kFastLinker links it.
+std::string newest_standard(Toolchain& cxx, const ScratchFolder& scratch) {
+    scratch.make_folder("standards");
+    scratch.write_file("standards/main.cpp", "int main() { return 0; }\n",
+                       "the source that tries the compiler's standards");
+    std::vector<char> takes(kStandards.size(), 0);  // chars: each thread writes its own
+    parallel_for(kStandards.size(), [&](std::size_t i) {
+        const CompileJob job{"standards/main.cpp", std::string("standards/") + kStandards[i], "", Language::cpp};
+        takes[i] = static_cast<char>(
+            compile_object(job, cxx, kStandards[i], job.binary + ".o", "-O0", scratch).exited_with(0));
+    });
+    const auto newest = std::find(takes.begin(), takes.end(), 1);
+    if (newest == takes.end()) return kLastStandard;
+    const std::string object = std::string("standards/") + kStandards.at(newest - takes.begin()) + ".o";
+    cxx.fast_link = true;
+    cxx.fast_link = link(cxx, object, "standards/linked", scratch).exited_with(0);
+    return kStandards.at(newest - takes.begin());
 }
 
 // Compiles and links one program at `standard`, for C once more at the other judge's standard,
@@ -183,10 +205,7 @@ CompileResult compile_one(const CompileJob& b, const Toolchain& tools, const std
         }
     }
     if (!done.exited_with(0)) return failed(done, b, through_ccache, does_not, scratch);
-    std::vector<std::string> link = tools.argv;
-    link.insert(link.end(), {object, "-o", b.binary});
-    link.insert(link.end(), tools.link_libraries.begin(), tools.link_libraries.end());
-    done = run_compiler(link, scratch);
+    done = link(tools, object, b.binary, scratch);
     if (done.exited_with(0)) return {};
     return failed(done, b, through_ccache, does_not, scratch);
 }
@@ -199,9 +218,9 @@ bool any_in(const std::vector<CompileJob>& builds, Language language) {
 
 std::string compile_all(const std::vector<CompileJob>& builds, const ScratchFolder& scratch) {
     // Each compiler is looked for only where a program needs it.
-    const Toolchain cxx = any_in(builds, Language::cpp) ? toolchain_of(kCxx, {}) : Toolchain{};
+    Toolchain cxx = any_in(builds, Language::cpp) ? toolchain_of(kCxx, {}) : Toolchain{};
     const Toolchain cc = any_in(builds, Language::c) ? toolchain_of(kCc, {"-lm"}) : Toolchain{};
-    const std::string standard = cxx.argv.empty() ? "" : newest_standard(cxx.argv, scratch);
+    const std::string standard = cxx.argv.empty() ? "" : newest_standard(cxx, scratch);
     std::vector<CompileResult> built(builds.size());
     parallel_for(builds.size(), [&](std::size_t i) {
         const bool is_c = builds[i].language == Language::c;
