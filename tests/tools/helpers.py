@@ -171,9 +171,20 @@ def copy_problem(build: Build, to: Path) -> Path:
     return to
 
 
+def one_wrong_answer(copy: Path, kept: str = "off_by_one.cpp") -> None:
+    """Leaves one wrong answer, KEPT, in COPY, for a row that tests something
+    besides what the data catches: one that must fail shows it, and each
+    costs a judging on every case."""
+    for source in (copy / "submissions/wrong_answer").iterdir():
+        if source.name != kept:
+            source.unlink()
+
+
 def make_edited(build: Build, work: Path, edit: Callable[[Path], None]) -> tuple[Path, Path, Run]:
-    """make_problem on a copy of the problem's folder with EDIT made: the copy, OUT_DIR and the run."""
+    """make_problem on a copy of the problem's folder with one wrong answer
+    and EDIT made: the copy, OUT_DIR and the run."""
     copy = copy_problem(build, work / "problem")
+    one_wrong_answer(copy)
     edit(copy)
     out = work / "out"
     return copy, out, build.make_problem("--problem", copy, build.data, out)

@@ -30,8 +30,8 @@ from typing import Callable, Iterator, Optional, Union
 
 import pytest
 
-from helpers import Build, Run, copy_data, copy_problem, files_under, leftovers_beside, needs, outcome, \
-    program_or_skip, sha256, tree_hashes
+from helpers import Build, Run, copy_data, copy_problem, files_under, leftovers_beside, needs, one_wrong_answer, \
+    outcome, program_or_skip, sha256, tree_hashes
 
 pytestmark = needs("clean_data")
 
@@ -400,6 +400,7 @@ def test_contained(build: Build, work: Path, name: str) -> None:
         pytest.skip(f"the tools cannot keep a judged program in here: this machine has {lacks}")
     marker = f"PLANTED-{uuid.uuid4().hex}.txt"
     copy = copy_problem(build, work / "problem")
+    one_wrong_answer(copy)
     data = copy_data(build.data, work / "data")
     home, cwd, out = work / "home", work / "cwd", work / "out"
     for folder in (home, cwd):

@@ -43,7 +43,7 @@ from typing import Callable, Optional
 import pytest
 
 from helpers import (PYTHON_MODEL, Build, copy_problem, dmoj_or_skip, dmoj_results, expect, expect_dmoj_problem,
-                     files_under, needs, outcome)
+                     files_under, needs, one_wrong_answer, outcome)
 
 pytestmark = needs("clean_data")
 
@@ -314,7 +314,7 @@ def expect_c_judged_everywhere(build: Build, out: Path) -> None:
         assert [(out / package / source).read_text() for source in c_sources] == [C_MODEL, C_OFF_BY_ONE]
     expect_dmoj_init(build, out)
     checked = build.check_package(out / "legacy/between")
-    assert outcome(checked, ["8 submissions each judged as its folder says"]) == (0, "", []), checked.err
+    assert outcome(checked, ["4 submissions each judged as its folder says"]) == (0, "", []), checked.err
 
 
 def writes_beside(copy: Path, build: Build) -> None:
@@ -518,6 +518,7 @@ class Edit:
     needs_pdf: bool = False  # it tells only where pdfLaTeX renders the statement
     side_by_side: bool = False  # it tells only where the tools run cases side by side: on two cores or more
     pdf_passes: Optional[int] = None  # how many times pdfLaTeX runs, where it is here
+    wrong_answer: str = "off_by_one.cpp"  # the one that the copy keeps
 
 
 def edit(*args: str) -> Callable[[Path, Build], None]:
@@ -593,7 +594,7 @@ EDITS = {
     # The samples are what catch no_minus_one (README: What the data catches).
     "no_samples": Edit(lambda copy, build: [case.unlink() for case in (copy / "data/sample").iterdir()], 1, (
         "submissions/wrong_answer/no_minus_one.cpp passes every case, and the problem has no samples",),
-        report_too=False),
+        report_too=False, wrong_answer="no_minus_one.cpp"),
     "python_wrong_answer_that_passes": Edit(add("submissions/wrong_answer/right.py", lambda copy: PYTHON_MODEL), 1, (
         "submissions/wrong_answer/right.py passes every case and sample",), report_too=False),
     "time_limit_submission": Edit(add("submissions/time_limit_exceeded/slow.cpp", spinning(3000)), 0,
@@ -799,6 +800,7 @@ def test_edited_copy(build: Build, work: Path, name: str) -> None:
     if row.side_by_side and (os.cpu_count() or 1) < 2:
         pytest.skip("the machine has one core, on which the tools run one case at a time")
     copy = copy_problem(build, work / "problem")
+    one_wrong_answer(copy, row.wrong_answer)
     row.change(copy, build)
     says = [text.format(copy=copy, data=build.data, cases=build.cases) for text in row.says]
     out = work / "out"

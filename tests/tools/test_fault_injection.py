@@ -18,7 +18,7 @@ from typing import Optional
 
 import pytest
 
-from helpers import Build, copy_problem, expect, leftovers_beside, needs, program_or_skip, tree_hashes
+from helpers import Build, copy_problem, expect, leftovers_beside, needs, one_wrong_answer, program_or_skip, tree_hashes
 
 TRACED = ("openat", "write", "renameat2", "unlink", "unlinkat", "rmdir")
 STAGED = "make_problem-staging-[^/]*/new/"
@@ -62,15 +62,18 @@ def steps_after(trace: list[str], calls: tuple[str, ...], pattern: str, after: s
 def test_fault_injection(build: Build, work: Path) -> None:
     strace = program_or_skip("strace")
 
-    # The old output comes from the problem's folder, the new one from a copy
-    # with another statement, so that the two can be told apart; made at once,
-    # each in a parent of its own, as runs in one parent take turns.
+    # The old output comes from a copy of the problem's folder, the new one
+    # from a copy with another statement, so that the two can be told apart;
+    # made at once, each in a parent of its own, as runs in one parent take
+    # turns. Each copy keeps one wrong answer: every run judges it all.
     old, new = work / "old/out", work / "new/out"
-    changed = copy_problem(build, work / "changed")
+    unchanged, changed = copy_problem(build, work / "unchanged"), copy_problem(build, work / "changed")
+    for copy in (unchanged, changed):
+        one_wrong_answer(copy)
     with open(changed / "problem_statement/problem.en.tex", "a") as statement:
         statement.write("% edited\n")
     new_run = ["--problem", changed, build.data]
-    made = build.run_at_once([[build.tools["make_problem"], build.data, old],
+    made = build.run_at_once([[build.tools["make_problem"], "--problem", unchanged, build.data, old],
                               [build.tools["make_problem"], *new_run, new]])
     assert [run.status for run in made] == [0, 0], "".join(run.err for run in made)
     old_tree, new_tree = tree_hashes(old), tree_hashes(new)

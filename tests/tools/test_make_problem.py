@@ -23,7 +23,7 @@ from pathlib import Path
 
 import pytest
 
-from helpers import Build, Run, copy_problem, expect, leftovers_beside, needs, program_or_skip, tree_hashes
+from helpers import Build, Run, copy_problem, expect, leftovers_beside, needs, one_wrong_answer, program_or_skip, tree_hashes
 
 pytestmark = needs("clean_data")
 
@@ -41,11 +41,14 @@ def test_concurrent_runs(build: Build, work: Path) -> None:
     in a folder of its own, get three runs at once each, all nine at the same
     time, over an earlier output."""
     places = [work / str(place) / "out" for place in (1, 2, 3)]
-    first = build.run_at_once([[build.tools["make_problem"], build.data, out] for out in places])
+    copy = copy_problem(build, work / "problem")
+    one_wrong_answer(copy)  # every run judges it all
+    tool = [build.tools["make_problem"], "--problem", copy, build.data]
+    first = build.run_at_once([[*tool, out] for out in places])
     assert [run.status for run in first] == [0, 0, 0], "".join(run.err for run in first)
     complete = tree_hashes(places[0])
 
-    runs = build.run_at_once([[build.tools["make_problem"], build.data, out] for out in places for _ in range(3)])
+    runs = build.run_at_once([[*tool, out] for out in places for _ in range(3)])
     assert [run.status for run in runs] == [0] * len(runs), "".join(run.err for run in runs)
     for out in places:
         assert tree_hashes(out) == complete, out
@@ -202,6 +205,7 @@ def test_address_space_below_memory_limit(build: Build, work: Path, kind: str) -
     at exec with SIGSEGV, or new throws bad_alloc), is named as that limit's
     failure, status 2, never blamed on the submission."""
     copy = copy_problem(build, work / "problem")
+    one_wrong_answer(copy)
     declared, taken = UNTOUCHED[kind]
     model = (copy / "submissions/accepted/model.cpp").read_text()
     assert "int main() {\n" in model, "the model no longer has this main; update this test"
@@ -271,6 +275,7 @@ def test_tex_limits(build: Build, work: Path, fixture: str, file: str) -> None:
     if not build.pdf:
         pytest.skip("pdflatex is not installed (Debian: apt-get install texlive-latex-base)")
     copy = copy_problem(build, work / "problem")
+    one_wrong_answer(copy)
     with open(copy / "problem_statement/problem.en.tex", "a") as statement:
         statement.write(fixture + "\n")
     out = work / "out"
@@ -334,6 +339,7 @@ def test_stopped_job(build: Build, work: Path, stop: signal.Signals) -> None:
     the test opens only once it has sent the stop, so that the stop comes
     before the sleep; later runs find both held open and go straight on."""
     copy = copy_problem(build, work / "problem")
+    one_wrong_answer(copy)
     started, stopped = work / "started", work / "stopped"
     os.mkfifo(started)
     os.mkfifo(stopped)
@@ -367,6 +373,7 @@ def started_judging(build: Build, work: Path, tmp: Path) -> tuple[subprocess.Pop
     that sleeps 30 s: it opens a FIFO of the test's for reading first, whose
     other end, returned, lets its later runs go on at once."""
     copy = copy_problem(build, work / "problem")
+    one_wrong_answer(copy)
     started = work / "started"
     os.mkfifo(started)
     model_waiting_on(copy, "sleeper.cpp", [started], "std::this_thread::sleep_for(std::chrono::seconds(30));")
