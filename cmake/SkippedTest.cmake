@@ -33,8 +33,14 @@ function(gen_add_gtests target prefix)
 endfunction()
 
 # CTest's summary names the skipped tests but not why; after every run in
-# this tree, skip_reasons.cmake prints one line for each with its reason.
+# this tree, skip_reasons.cmake prints one line for each with its reason, and
+# then each leg of GEN_LEGS that ran gives its own summary (tests/legs/).
+set(GEN_LEGS "" CACHE STRING "The presets whose trees this one builds and runs, each as one test (tests/legs/)")
+string(REPLACE ";" "," legs "${GEN_LEGS}")  # a list in CTEST_CUSTOM_POST_TEST would split the command
 file(CONFIGURE OUTPUT "${CMAKE_BINARY_DIR}/CTestCustom.cmake" CONTENT [[
-# Made by cmake/SkippedTest.cmake: after the tests, why each skipped one was.
+# Made by cmake/SkippedTest.cmake: after the tests, why each skipped one was, and each leg's summary.
 set(CTEST_CUSTOM_POST_TEST "\"@CMAKE_COMMAND@\" \"-DBUILD=@CMAKE_BINARY_DIR@\" -P \"@CMAKE_CURRENT_LIST_DIR@/skip_reasons.cmake\"")
+if(NOT "@legs@" STREQUAL "")
+    list(APPEND CTEST_CUSTOM_POST_TEST "\"@CMAKE_COMMAND@\" \"-DBUILD=@CMAKE_BINARY_DIR@\" \"-DLEGS=@legs@\" -P \"@PROJECT_SOURCE_DIR@/tests/legs/summaries.cmake\"")
+endif()
 ]] @ONLY)
