@@ -94,7 +94,7 @@ int check(const std::string& dir) {
     for (const std::string& stray : package.left_out) say("warning: " + stray);
     for (const std::string& warning : case_file_warnings(package)) say("warning: " + warning);
     std::vector<std::string> faults;
-    std::vector<TestCase> cases = cases_in(package, kSampleFolder, faults);
+    std::vector<TestCase> cases = cases_beneath(package, kSampleFolder, faults);
     const std::vector<InvalidInput> invalid = invalid_inputs(package, cases, faults);
     const std::vector<TestCase> secret = cases_beneath(package, kSecretFolder, faults);
     if (secret.empty()) faults.push_back(dir + ": has no case in " + kSecretFolder);

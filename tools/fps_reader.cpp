@@ -87,8 +87,14 @@ void read_cases(const XmlElement& item, const std::string& path, ImportedPackage
     if (sample_inputs.size() != sample_outputs.size())
         package.faults.push_back(path + ": " + std::to_string(sample_inputs.size()) + " sample_input but " +
                                  std::to_string(sample_outputs.size()) + " sample_output");
+    std::set<std::pair<std::string, std::string>> samples;
+    for (std::size_t k = 0; k < sample_inputs.size() && k < sample_outputs.size(); ++k)
+        samples.emplace(sample_inputs[k]->text, sample_outputs[k]->text);
     std::set<std::pair<std::string, std::string>> tests;
-    for (const TestCase& c : package.cases) tests.emplace(c.input, c.answer);
+    for (TestCase& c : package.cases) {
+        tests.emplace(c.input, c.answer);
+        c.sample = samples.count({c.input, c.answer}) != 0;
+    }
     for (std::size_t k = 0; k < sample_inputs.size() && k < sample_outputs.size(); ++k)
         if (tests.count({sample_inputs[k]->text, sample_outputs[k]->text}) == 0)
             package.faults.push_back(path + ": sample " + std::to_string(k + 1) + " is not among the tests");

@@ -78,12 +78,21 @@ void refuse_group_settings(const ProblemFolder& problem) {
     }
 }
 
-// The samples' place has no groups here: the statement shows its cases.
-void refuse_sample_groups(const ProblemFolder& problem) {
-    const std::string prefix = std::string(kSampleFolder) + "/";
-    for (const ProblemFile& file : problem.files)
-        if (file.path.rfind(prefix, 0) == 0 && file.path.find('/', prefix.size()) != std::string::npos)
-            throw ToolFault(problem.root + "/" + file.path + ": the tools take samples only directly in " + prefix);
+// The statement shows every sample, as BAPCtools' does; problemtools' shows those directly in data/sample/ alone.
+std::string grouped_samples_warning(const ProblemFolder& problem, const std::vector<TestCase>& samples) {
+    std::vector<std::string> groups;
+    for (const TestCase& c : samples) {
+        const std::string name = case_name_beneath(problem, kSampleFolder, c);
+        const std::string group = std::string(kSampleFolder) + "/" + name.substr(0, name.rfind('/') + 1);
+        if (name.find('/') != std::string::npos && std::find(groups.begin(), groups.end(), group) == groups.end())
+            groups.push_back(group);
+    }
+    if (groups.empty()) return "";
+    std::string listed;
+    for (const std::string& group : groups) listed += (listed.empty() ? "" : ", ") + group;
+    return "the samples in " + listed +
+           " are in the statement, as in BAPCtools', but problemtools' shows only those directly in " + kSampleFolder +
+           "/";
 }
 
 // The hand-made secret cases of the problem's folder, beside gen's: in
@@ -174,12 +183,11 @@ int make_problem(const std::string& problem_dir, const std::string& data_dir, co
     const JudgingFacts limits = judging_facts(facts);
     refuse_generated_parts(problem);
     refuse_group_settings(problem);
-    refuse_sample_groups(problem);
     StagedOutput place(out_dir, {data_dir, problem_dir});
     const std::string replaced = earlier_set(place.target());
 
     std::vector<std::string> faults;
-    const std::vector<TestCase> samples = cases_in(problem, kSampleFolder, faults);
+    const std::vector<TestCase> samples = cases_beneath(problem, kSampleFolder, faults);
     const std::vector<TestCase> hand_made = hand_made_cases(problem, data.cases, faults);
     const std::vector<TestCase> cases = judged_order(problem, samples, data_dir, data.cases, hand_made);
     const ScratchFolder scratch("make_problem");
@@ -196,6 +204,7 @@ int make_problem(const std::string& problem_dir, const std::string& data_dir, co
         return kStatusDataFault;
     }
     for (const std::string& warning : judged_warnings(programs, judgement, limits)) say("warning: " + warning);
+    say_warning_of(grouped_samples_warning(problem, samples));
 
     const Statements statements = render_statements(problem, facts, samples, scratch, languages);
     for (const std::string& warning : statements.warnings) say("warning: " + warning);

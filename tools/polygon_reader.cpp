@@ -137,8 +137,9 @@ struct Reading {
         std::size_t samples = 0;
         std::size_t held = 0;
         for (std::size_t k = 1; k <= listed.size(); ++k) {
-            const std::string* sample = listed[k - 1]->attribute("sample");
-            if (sample != nullptr && *sample == "true") {
+            const std::string* marked = listed[k - 1]->attribute("sample");
+            const bool sample = marked != nullptr && *marked == "true";
+            if (sample) {
                 if (samples + 1 != k) fault("problem.xml: test " + std::to_string(k) + " is a sample after others");
                 ++samples;
             }
@@ -148,14 +149,14 @@ struct Reading {
                 fault("problem.xml: the testset's path patterns are not patterns of a test's number");
                 return;
             }
-            if (!read_test(input, answer, held)) return;
+            if (!read_test(input, answer, sample, held)) return;
         }
         if (samples == 0) fault("problem.xml: no test is marked a sample");
     }
 
     // The test at `input` and `answer`, unless the tests so far and it hold past the cap; false then.
-    bool read_test(const std::string& input, const std::string& answer, std::size_t& held) {
-        TestCase c{folder.path() + "/" + input, folder.path() + "/" + answer, "", ""};
+    bool read_test(const std::string& input, const std::string& answer, bool sample, std::size_t& held) {
+        TestCase c{folder.path() + "/" + input, folder.path() + "/" + answer, "", "", sample};
         if (read(input, true, c.input) && read(answer, true, c.answer)) package.cases.push_back(c);
         held += c.input.size() + c.answer.size();
         if (held <= kMostImportedTestBytes) return true;

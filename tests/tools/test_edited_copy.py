@@ -275,6 +275,39 @@ def expect_case_group(build: Build, out: Path) -> None:
             [given for given, _ in GROUP_CASES.values()]
 
 
+SAMPLE_GROUP_CASE = ("more/4", "1 1\n1\n2\n", "-1\n")
+
+
+def sample_group(copy: Path, build: Build) -> None:
+    name, given, answer = SAMPLE_GROUP_CASE
+    write(copy, f"data/sample/{name}.in", given)
+    write(copy, f"data/sample/{name}.ans", answer)
+
+
+def expect_sample_group(build: Build, out: Path) -> None:
+    """Both formats keep the group's folder, and check_package judges its case
+    a sample; the judges without groups take it as the last sample."""
+    name, given, answer = SAMPLE_GROUP_CASE
+    for package in ("legacy/between", "2025-09/between"):
+        assert ((out / package / f"data/sample/{name}.in").read_text(),
+                (out / package / f"data/sample/{name}.ans").read_text()) == (given, answer)
+        expect(build.check_package(out / package), 0, "sound: ")
+    init = (out / "dmoj/between/init.yml").read_text()
+    assert re.findall(r"in: (data/\S+)\.in", init)[3:5] == [f"data/sample/{name}", "data/secret/01"], init
+    expect_dmoj_init(build, out)
+    samples = len(list(build.problem.glob("data/sample/*.in"))) + 1
+    testset = ElementTree.parse(out / "polygon/between/problem.xml").find("judging/testset")
+    assert testset is not None
+    assert [test.get("sample") for test in testset.iter("test")][:samples + 1] == ["true"] * samples + [None]
+    assert [(out / f"polygon/between/{file}").read_text()
+            for file in (f"tests/{samples:02d}", f"statements/english/example.{samples:02d}.a")] == [given, answer]
+    expect(build.check_package(out / "polygon/between"), 0, "sound: a Polygon package")
+    assert (out / "fps/between.xml").read_text().count("<sample_input>") == samples
+    if build.pdf:
+        assert f'\npublic_testcases: "{",".join(str(k) for k in range(samples))}"\n' in \
+            (out / "cms/between/task.yaml").read_text()
+
+
 def linked_submission(copy: Path, build: Build) -> None:
     (copy / "submissions/accepted/again.cpp").symlink_to("model.cpp")
 
@@ -721,9 +754,9 @@ EDITS = {
     # make_problem writes the 2025-09 output_validator/ from output_validators/NAME/.
     "output_validator_of_2025_09": Edit(lambda copy, build: write(copy, "output_validator/check.py", "exit(42)\n"), 2, (
         "{copy}/output_validator/check.py: make_problem makes output_validator/ itself",), report_too=False),
-    "sample_group": Edit(lambda copy, build: (
-        write(copy, "data/sample/more/4.in", "1 1\n1\n2\n"), write(copy, "data/sample/more/4.ans", "-1\n")), 2, (
-        "{copy}/data/sample/more/4.ans: the tools take samples only directly in data/sample/",), report_too=False),
+    "sample_group": Edit(sample_group, 0, (
+        "warning: the samples in data/sample/more/ are in the statement, as in BAPCtools', but problemtools' shows "
+        "only those directly in data/sample/", "wrote legacy/between/"), then=expect_sample_group),
     "linked_submission": Edit(linked_submission, 0, ("wrote legacy/between/",), then=expect_linked_submission),
     "link_out_of_the_folder": Edit(lambda copy, build: (copy / "submissions/accepted/away.cpp").symlink_to(
         build.problem / "submissions/accepted/model.cpp"), 2, (

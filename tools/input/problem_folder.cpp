@@ -131,8 +131,9 @@ void check_judged_name(const std::string& root, const std::string& relative) {
 void check_not_a_case_file(const std::string& root, const std::string& relative) {
     const fs::path path(relative);
     const fs::path parent = path.parent_path();
-    const bool case_folder = parent == kSampleFolder || parent == kSecretFolder ||
-                             lies_under(parent.generic_string(), kSecretFolder) || parent == kInvalidInputFolder;
+    const bool case_folder = parent == kSampleFolder || lies_under(parent.generic_string(), kSampleFolder) ||
+                             parent == kSecretFolder || lies_under(parent.generic_string(), kSecretFolder) ||
+                             parent == kInvalidInputFolder;
     if (case_folder && (path.extension() == ".in" || path.extension() == ".ans"))
         throw ToolFault(std::string(root).append("/").append(relative).append(
             ": a folder, where a case's " + path.extension().string() + " must be a file"));

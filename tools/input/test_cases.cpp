@@ -12,16 +12,17 @@ bool lies_beneath(const fs::path& path, const std::string& under) {
     return text.size() > under.size() && text.compare(0, under.size(), under) == 0 && text[under.size()] == '/';
 }
 
-std::vector<TestCase> cases_where(const ProblemFolder& folder, const std::string& under, bool in_groups,
+std::vector<TestCase> cases_where(const ProblemFolder& folder, const std::string& under,
                                   std::vector<std::string>& faults) {
     std::vector<TestCase> cases;
     for (const ProblemFile& file : folder.files) {
         const fs::path path(file.path);
-        if (in_groups ? !lies_beneath(path, under) : path.parent_path() != under) continue;
+        if (!lies_beneath(path, under)) continue;
         const fs::path partner = fs::path(path).replace_extension(path.extension() == ".in" ? ".ans" : ".in");
         const ProblemFile* other = folder.find(partner.generic_string());
         if (path.extension() == ".in" && other != nullptr)
-            cases.push_back({folder.root + "/" + file.path, folder.root + "/" + other->path, file.bytes, other->bytes});
+            cases.push_back({folder.root + "/" + file.path, folder.root + "/" + other->path, file.bytes, other->bytes,
+                             under == kSampleFolder});
         else if ((path.extension() == ".in" || path.extension() == ".ans") && other == nullptr)
             faults.push_back(folder.root + "/" + file.path + ": has no " + partner.filename().string() + " beside it");
     }
@@ -38,14 +39,9 @@ std::vector<std::string> problemtools_keys(const std::string& path) {
 
 }  // namespace
 
-std::vector<TestCase> cases_in(const ProblemFolder& folder, const std::string& under,
-                               std::vector<std::string>& faults) {
-    return cases_where(folder, under, false, faults);
-}
-
 std::vector<TestCase> cases_beneath(const ProblemFolder& folder, const std::string& under,
                                     std::vector<std::string>& faults) {
-    std::vector<TestCase> cases = cases_where(folder, under, true, faults);
+    std::vector<TestCase> cases = cases_where(folder, under, faults);
     // The files' order puts "a-b.in" before "a.in"; the judges take the case "a" first.
     std::stable_sort(cases.begin(), cases.end(), [&](const TestCase& a, const TestCase& b) {
         return case_name_beneath(folder, under, a) < case_name_beneath(folder, under, b);
@@ -68,7 +64,7 @@ std::vector<std::string> case_file_warnings(const ProblemFolder& folder) {
     std::vector<std::string> warnings;
     for (const ProblemFile& file : folder.files) {
         const fs::path path(file.path);
-        if ((path.parent_path() != kSampleFolder && !lies_beneath(path, kSecretFolder)) ||
+        if ((!lies_beneath(path, kSampleFolder) && !lies_beneath(path, kSecretFolder)) ||
             (path.extension() != ".ans" && path.extension() != ".in"))
             continue;
         const std::string shown = folder.root + "/" + file.path;

@@ -12,15 +12,12 @@ struct TestCase {
     std::string answer_file;  // the answer's path, likewise
     std::string input;        // with "\n" line ends
     std::string answer;       // the answer file's text
+    bool sample = false;      // whether it lies in data/sample/, where the judges show it
 };
 
-// The cases of the folder `under` of a problem or package (kSampleFolder),
-// NAME.in with NAME.ans, in the order of their names. A file without its
-// partner is added to `faults`.
-std::vector<TestCase> cases_in(const ProblemFolder& folder, const std::string& under, std::vector<std::string>& faults);
-
-// The cases beneath the folder `under` (kSecretFolder), in it and in its
-// groups (folders) at any depth, in the order of their names (below).
+// The cases beneath the folder `under` (kSampleFolder, kSecretFolder), NAME.in
+// with NAME.ans, in it and in its groups (folders) at any depth, in the order
+// of their names (below). A file without its partner is added to `faults`.
 std::vector<TestCase> cases_beneath(const ProblemFolder& folder, const std::string& under,
                                     std::vector<std::string>& faults);
 

@@ -23,13 +23,6 @@ std::string folder_name(const SubmissionFolder& folder) {
     return std::filesystem::path(folder.path).filename().string() + "/";
 }
 
-// A sample: a case of the folder's data/sample/.
-bool is_sample(const TestCase& c) {
-    const std::string folder = std::filesystem::path(c.input_file).parent_path().generic_string();
-    const std::string sample = std::string("/") + kSampleFolder;
-    return folder.size() >= sample.size() && folder.compare(folder.size() - sample.size(), sample.size(), sample) == 0;
-}
-
 std::string allowed(const SubmissionFolder& folder) {
     if (folder.expected == Verdict::accepted) return "must be accepted on every case";
     return "may get only accepted or " + verdict_name(folder.expected) + ", and " + verdict_name(folder.expected) +
@@ -146,7 +139,7 @@ std::string submission_fault(const std::vector<TestCase>& cases, const Submissio
                ": an accepted submission may take at most " + seconds_shown(fast);
     }
     if (!got_expected && expected == Verdict::wrong_answer) {
-        if (std::none_of(cases.begin(), cases.end(), is_sample))
+        if (std::none_of(cases.begin(), cases.end(), [](const TestCase& c) { return c.sample; }))
             return source + " passes every case, and the problem has no samples: the data catches none of its mistakes";
         return source + " passes every case and sample: the data catches none of its mistakes";
     }

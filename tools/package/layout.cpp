@@ -76,12 +76,13 @@ std::vector<TestCase> unnamed(const NamedCases& named) {
 }
 
 // The samples, then the secret cases, under their paths in the legacy package.
-std::vector<DmojCase> dmoj_cases(const std::vector<TestCase>& samples, const NamedCases& secret) {
+std::vector<DmojCase> dmoj_cases(const ProblemFolder& problem, const std::vector<TestCase>& samples,
+                                 const NamedCases& secret) {
     std::vector<DmojCase> cases;
     cases.reserve(samples.size() + secret.size());
     for (const TestCase& c : samples)
-        cases.push_back({std::string(kSampleFolder) + "/" + std::filesystem::path(c.input_file).stem().string(),
-                         c.input, c.answer});
+        cases.push_back(
+            {std::string(kSampleFolder) + "/" + case_name_beneath(problem, kSampleFolder, c), c.input, c.answer});
     for (const auto& [name, c] : secret) cases.push_back({std::string(kSecretFolder) + "/" + name, c.input, c.answer});
     return cases;
 }
@@ -124,7 +125,7 @@ std::vector<OutputFile> package_files(const ProblemFolder& problem, const Proble
         out.push_back({fps_path(), fps});
     if (!token_judges_left_out(facts).empty()) return out;
     const std::vector<ZipMember> dmoj =
-        dmoj_problem(name, problem, facts, languages, dmoj_cases(samples, secret), dmoj_submissions);
+        dmoj_problem(name, problem, facts, languages, dmoj_cases(problem, samples, secret), dmoj_submissions);
     const std::string dmoj_dir = std::string(kDmoj) + "/";
     add_folder(out, dmoj_dir + name, dmoj);
     out.push_back({dmoj_dir + name + ".zip", zip_archive(prefixed(name, dmoj))});
