@@ -976,7 +976,8 @@ private:
 };
 
 // A program is linked with gold where the compiler takes it, and the default way where it does
-// not, or where gold cannot link that program: each compiler here refuses gold as its row says.
+// not, or where gold cannot link that program: each compiler here refuses gold as its row says,
+// and logs each link of the program.
 TEST_F(Scratch, AProgramIsLinkedWithGoldOnlyWhereGoldLinksIt) {
     const std::string gxx = find_program("g++");
     if (gxx.empty())
@@ -984,17 +985,21 @@ TEST_F(Scratch, AProgramIsLinkedWithGoldOnlyWhereGoldLinksIt) {
     set_tmpdir(base_.c_str());
     const struct {
         const char* name;
-        const char* refused;  // the objects that gold is refused for, as a shell pattern
-        const char* linked;   // how the program was linked
-    } rows[] = {{"gold", "none", "gold"}, {"no_gold", "*", "default"}, {"not_this_one", "*s.o*", "default"}};
+        const char* refused;  // the links that gold is refused for, as a shell pattern
+        const char* links;    // the program's links, as logged
+    } rows[] = {{"gold", "none", "gold\n"},
+                {"no_gold", "*", "default\n"},  // never tried on the program: the first link told
+                {"not_this_one", "*s.o*", "gold refused\ndefault\n"}};
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
         const fs::path fake = base_ / row.name;
-        const fs::path log = base_ / (std::string(row.name) + ".log");
-        std::ofstream(fake) << "#!/bin/sh\ncase \" $* \" in *-fuse-ld=gold*)\n  case \" $* \" in " << row.refused
-                            << ") echo 'no gold' >&2; exit 1 ;; esac\n  case \" $* \" in *' -o s '*) echo gold >'"
-                            << log.string() << "' ;; esac ;;\n*' -o s '*) echo default >'" << log.string()
-                            << "' ;;\nesac\nexec '" << gxx << "' \"$@\"\n";
+        const std::string log = (base_ / (std::string(row.name) + ".log")).string();
+        std::ofstream(fake) << "#!/bin/sh\ncase \" $* \" in *' -o s '*) s=1 ;; *) s= ;; esac\n"
+                            << "case \" $* \" in *-fuse-ld=gold*)\n  case \" $* \" in " << row.refused
+                            << ") [ -n \"$s\" ] && echo 'gold refused' >>'" << log
+                            << "'; echo 'no gold' >&2; exit 1 ;; esac\n  [ -n \"$s\" ] && echo gold >>'" << log
+                            << "' ;;\n*) [ -n \"$s\" ] && echo default >>'" << log << "' ;;\nesac\nexec '" << gxx
+                            << "' \"$@\"\n";
         fs::permissions(fake, fs::perms::owner_all);
         const EnvironmentVariable cxx("CXX", fake.string());
         const ScratchFolder scratch("make_problem");
@@ -1002,7 +1007,7 @@ TEST_F(Scratch, AProgramIsLinkedWithGoldOnlyWhereGoldLinksIt) {
         EXPECT_EQ(compile_all({{"s.cpp", "s", "s.cpp", Language::cpp}}, scratch), "");
         EXPECT_TRUE(fs::exists(scratch.path() + "/s"));
         std::ifstream logged(log);
-        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(logged), {}), row.linked + std::string("\n"));
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(logged), {}), row.links);
     }
 }
 

@@ -147,19 +147,21 @@ ProgramRun compile_object(const CompileJob& b, const Toolchain& tools, const std
     return run_compiler(compile, scratch);
 }
 
+ProgramRun linked(const Toolchain& tools, const std::string& object, const std::string& binary, bool fast,
+                  const ScratchFolder& scratch) {
+    std::vector<std::string> argv = tools.argv;
+    if (fast) argv.emplace_back(kFastLinker);
+    argv.insert(argv.end(), {object, "-o", binary});
+    argv.insert(argv.end(), tools.link_libraries.begin(), tools.link_libraries.end());
+    return run_compiler(argv, scratch);
+}
+
 // Links `object` into `binary`, with kFastLinker where the toolchain takes it, else as the
 // compiler links by default.
 ProgramRun link(const Toolchain& tools, const std::string& object, const std::string& binary,
                 const ScratchFolder& scratch) {
-    const auto linked = [&](bool fast) {
-        std::vector<std::string> argv = tools.argv;
-        if (fast) argv.emplace_back(kFastLinker);
-        argv.insert(argv.end(), {object, "-o", binary});
-        argv.insert(argv.end(), tools.link_libraries.begin(), tools.link_libraries.end());
-        return run_compiler(argv, scratch);
-    };
-    ProgramRun done = linked(tools.fast_link);
-    return done.exited_with(0) || !tools.fast_link ? done : linked(false);
+    ProgramRun done = linked(tools, object, binary, tools.fast_link, scratch);
+    return done.exited_with(0) || !tools.fast_link ? done : linked(tools, object, binary, false, scratch);
 }
 
 // The newest of kStandards with which the compiler builds a program that does nothing, all
@@ -177,8 +179,7 @@ std::string newest_standard(Toolchain& cxx, const ScratchFolder& scratch) {
     const auto newest = std::find(takes.begin(), takes.end(), 1);
     if (newest == takes.end()) return kLastStandard;
     const std::string object = std::string("standards/") + kStandards.at(newest - takes.begin()) + ".o";
-    cxx.fast_link = true;
-    cxx.fast_link = link(cxx, object, "standards/linked", scratch).exited_with(0);
+    cxx.fast_link = linked(cxx, object, "standards/linked", true, scratch).exited_with(0);
     return kStandards.at(newest - takes.begin());
 }
 

@@ -194,46 +194,47 @@ ProgramRun told(const Command& command, ToolEnds& x) {
     return run;
 }
 
-// What the clone that becomes a run's supervisor needs, worked out before it.
+// What the clone that becomes a run's supervisor reads, worked out before it: plain arrays
+// and pointers, as the clone calls no function of the tool's.
 struct Launch {
     char* const* argv;
     char* const* envp;
-    std::array<int, kCgroupFd + 1> fds;  // to be its 0 to 4, each above 4 (-1: none)
-    const IdMaps* maps;                  // its ids in its own user namespace, or none
-    int death;                           // its PR_SET_PDEATHSIG
-    volatile int error = 0;              // errno, where it did not get to exec
+    int fds[kCgroupFd + 1];  // to be its 0 to 4, each above 4 (-1: none)
+    const char* uid_map;     // its ids in its own user namespace, or null for none
+    const char* gid_map;
+    int death;               // its PR_SET_PDEATHSIG
+    volatile int error = 0;  // errno, where it did not get to exec
     volatile int step = exec_step;
 };
 
-bool write_file(const char* path, const char* text) {
-    const long fd =
-        syscall(SYS_openat, AT_FDCWD, path, O_WRONLY | O_CLOEXEC);  // NOLINT(cppcoreguidelines-pro-type-vararg)
+// NOLINTBEGIN(cppcoreguidelines-pro-type-vararg,cppcoreguidelines-pro-bounds-pointer-arithmetic)
+__attribute__((no_sanitize("address", "undefined"))) bool write_file(const char* path, const char* text) {
+    long size = 0;
+    while (text[size] != '\0') ++size;
+    const long fd = syscall(SYS_openat, AT_FDCWD, path, O_WRONLY | O_CLOEXEC);
     if (fd == -1) return false;
-    const long size = static_cast<long>(std::strlen(text));
-    const bool whole = syscall(SYS_write, fd, text, size) == size;  // NOLINT(cppcoreguidelines-pro-type-vararg)
-    return syscall(SYS_close, fd) == 0 && whole;                    // NOLINT(cppcoreguidelines-pro-type-vararg)
+    const bool whole = syscall(SYS_write, fd, text, size) == size;
+    return syscall(SYS_close, fd) == 0 && whole;
 }
 
-// The clone, which shares the tool's memory until it execs, as in posix_spawn:
-// system calls alone, and no sanitizer's, on a stack that is not its thread's.
+// The clone, which shares the tool's memory until it execs, as in posix_spawn: system calls
+// alone, uninstrumented, on a stack that is not its thread's. Its errno is its caller's thread's.
 __attribute__((no_sanitize("address", "undefined"))) int become_supervisor(void* arg) {
     Launch& launch = *static_cast<Launch*>(arg);
-    // NOLINTBEGIN(cppcoreguidelines-pro-type-vararg)
+    errno = 0;
     syscall(SYS_prctl, PR_SET_PDEATHSIG, launch.death, 0, 0, 0);
-    if (launch.maps != nullptr &&
-        !(write_file("/proc/self/setgroups", "deny") && write_file("/proc/self/uid_map", launch.maps->uid.data()) &&
-          write_file("/proc/self/gid_map", launch.maps->gid.data()))) {
-        launch.step = containment_step;
-    } else {
-        for (std::size_t i = 0; i < launch.fds.size(); ++i)
-            if (launch.fds[i] != -1) syscall(SYS_dup3, launch.fds[i], i, 0);
-        syscall(SYS_execve, launch.argv[0], launch.argv, launch.envp);
-    }
-    launch.error = errno;
+    bool ready = launch.uid_map == nullptr ||
+                 (write_file("/proc/self/setgroups", "deny") && write_file("/proc/self/uid_map", launch.uid_map) &&
+                  write_file("/proc/self/gid_map", launch.gid_map));
+    if (!ready) launch.step = containment_step;
+    for (int i = 0; ready && i <= kCgroupFd; ++i)
+        ready = launch.fds[i] == -1 || syscall(SYS_dup3, launch.fds[i], i, 0) == i;
+    if (ready) syscall(SYS_execve, launch.argv[0], launch.argv, launch.envp);
+    launch.error = errno != 0 ? errno : EIO;  // a short write sets none
     syscall(SYS_exit, kCannotStart);
-    // NOLINTEND(cppcoreguidelines-pro-type-vararg)
     return kCannotStart;
 }
+// NOLINTEND(cppcoreguidelines-pro-type-vararg,cppcoreguidelines-pro-bounds-pointer-arithmetic)
 
 // The supervisor of one run, given `fds` as its descriptors 0 to 4 (-1: none), every signal
 // blocked until it sets its own, and the init of a user and PID namespace of its own where
@@ -249,7 +250,12 @@ pid_t start_supervisor(const std::string& name, const std::vector<char*>& argv, 
             throw ToolFault(with_cause("cannot start " + name + ": no descriptor is left for its pipes", errno));
         fds.at(i) = moved.at(i).get();
     }
-    Launch launch{argv.data(), envp.data(), fds, maps, maps != nullptr ? SIGKILL : SIGTERM};
+    Launch launch{argv.data(),
+                  envp.data(),
+                  {fds[0], fds[1], fds[2], fds[3], fds[4]},
+                  maps != nullptr ? maps->uid.data() : nullptr,
+                  maps != nullptr ? maps->gid.data() : nullptr,
+                  maps != nullptr ? SIGKILL : SIGTERM};
     constexpr std::size_t kStackBytes = 32768;
     alignas(std::max_align_t) std::array<char, kStackBytes> stack;  // the clone's, while this thread waits
     sigset_t all{};

@@ -1,5 +1,5 @@
 // The kernel's means of keeping a judged program in: the id maps of its own user namespace, and
-// Landlock. System calls alone, for a supervisor's clone of itself.
+// Landlock.
 #pragma once
 
 #include <array>

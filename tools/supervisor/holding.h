@@ -1,5 +1,5 @@
-// How a supervisor starts its program, holds it to its limits and finds
-// what it left; async-signal-safe, as the supervisor may be a clone.
+// How a supervisor starts its program, holds it to its limits and finds what it left;
+// kill_descendants() async-signal-safe, as its handler of the tool's death calls it.
 #pragma once
 
 #include <sys/types.h>
