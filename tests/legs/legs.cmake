@@ -13,5 +13,6 @@ foreach(leg IN LISTS GEN_LEGS)
         COMMAND "${CMAKE_COMMAND}" "-DPRESET=${leg}" "-DCTEST=${CMAKE_CTEST_COMMAND}"
             "-DLOG=${CMAKE_BINARY_DIR}/legs/${leg}.log" -P "${CMAKE_CURRENT_LIST_DIR}/run_leg.cmake"
         WORKING_DIRECTORY "${PROJECT_SOURCE_DIR}")
-    set_tests_properties(leg.${leg} PROPERTIES COST 10000)  # the longest: started first
+    # The longest: started first, and with the time that a whole suite may take on a slow machine.
+    set_tests_properties(leg.${leg} PROPERTIES COST 10000 TIMEOUT 3600)
 endforeach()

@@ -4,6 +4,7 @@ compared by their hashes, and DMOJ's problem read and judged as DMOJ does."""
 
 from __future__ import annotations
 
+import fcntl
 import hashlib
 import json
 import os
@@ -109,6 +110,15 @@ class Build:
                                   text=True, errors="backslashreplace", check=False, cwd=cwd)
         return Run(done.returncode, done.stdout, done.stderr)
 
+    def run_runner(self, runner: Path, *args: Arg) -> Run:
+        """One of the judges' runners (dmoj.sh, polygon.sh, fps.sh), which share a home that their
+        first run builds. The trees beside this one run theirs at the same time (tests/legs/),
+        so each run holds a lock beside the trees."""
+        lock = self.tools["make_problem"].parents[2] / "judges-runners.lock"
+        with open(lock, "a") as held:
+            fcntl.flock(held, fcntl.LOCK_EX)
+            return self.run("bash", runner, *args)
+
     def run_at_once(self, commands: Sequence[Sequence[Arg]], env: Mapping[str, str] | None = None) -> list[Run]:
         """Starts every command before waiting for any."""
         started = [subprocess.Popen([str(a) for a in argv], env=self.env(env), stdin=subprocess.DEVNULL,
@@ -178,6 +188,47 @@ def one_wrong_answer(copy: Path, kept: str = "off_by_one.cpp") -> None:
     for source in (copy / "submissions/wrong_answer").iterdir():
         if source.name != kept:
             source.unlink()
+
+
+def model_with(copy: Path, on_first_sample: str, on_second_sample: str = "") -> str:
+    """The model's source, doing ON_FIRST_SAMPLE (C++ statements) first when
+    its input is the first sample's, and ON_SECOND_SAMPLE on the second's: a
+    cost paid once, as the samples are judged first."""
+    def sample_input(k: int) -> str:
+        return (copy / f"data/sample/{k}.in").read_text().replace("\n", "\\n")
+    sample = sample_input(1)
+    second = f"""
+    if (input == "{sample_input(2)}") {{
+        {on_second_sample}
+    }}""" if on_second_sample else ""
+    model = (copy / "submissions/accepted/model.cpp").read_text()
+    prelude = f"""#include <chrono>
+#include <ctime>
+#include <iterator>
+#include <thread>
+#include <sstream>
+#include <string>
+// Busy for MS milliseconds of CPU time.
+[[maybe_unused]] static void spin(long ms) {{
+    const std::clock_t end = std::clock() + ms * (CLOCKS_PER_SEC / 1000);
+    while (std::clock() < end) {{
+    }}
+}}
+// Recurses N deep, far past the 8 MiB of a default stack.
+[[maybe_unused]] static int deep(int n) {{
+    volatile char frame[64] = {{1}};
+    return n == 0 ? frame[0] : deep(n - 1) * frame[0];
+}}
+"""
+    start = f"""int main() {{
+    const std::string input{{std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>()}};
+    static std::istringstream again(input);
+    std::cin.rdbuf(again.rdbuf());
+    if (input == "{sample}") {{
+        {on_first_sample}
+    }}{second}"""
+    assert "int main() {" in model
+    return prelude + model.replace("int main() {", start)
 
 
 def make_edited(build: Build, work: Path, edit: Callable[[Path], None]) -> tuple[Path, Path, Run]:
@@ -348,7 +399,7 @@ def dmoj_or_skip(build: Build) -> Path:
 def dmoj_results(build: Build, folder: Path) -> tuple[int, dict[str, str], str]:
     """dmoj.sh's self-tests of FOLDER: its status, each test's result by
     source ("Success", "Failed"), and its last line."""
-    run = build.run("bash", dmoj_or_skip(build), folder)
+    run = build.run_runner(dmoj_or_skip(build), folder)
     results = dict(re.findall(r"^\tResult of test (\S+): (\w+)$", run.out, re.MULTILINE))
     lines = run.out.strip().splitlines()
     return run.status, results, lines[-1] if lines else run.err

@@ -30,8 +30,8 @@ from typing import Callable, Iterator, Optional, Union
 
 import pytest
 
-from helpers import Build, Run, copy_data, copy_problem, files_under, leftovers_beside, needs, one_wrong_answer, \
-    outcome, program_or_skip, sha256, tree_hashes
+from helpers import Build, Run, copy_data, copy_problem, files_under, leftovers_beside, model_with, needs, \
+    one_wrong_answer, outcome, program_or_skip, sha256, tree_hashes
 
 pytestmark = needs("clean_data")
 
@@ -142,28 +142,30 @@ def signalling(call: str, then: str = "") -> str:
     return f"#include <signal.h>\n#include <unistd.h>\nint main() {{\n    {call};\n    {then}\n}}\n"
 
 
-# Zeroes and touches 600 MiB, 0.26 s of CPU alone, then answers as the model.
+# Zeroes and touches 600 MiB on the first sample, 0.26 s of CPU alone, and
+# answers as the model: once shows that the limit admits it.
 def memory_heavy(copy: Path) -> str:
-    model = (copy / "submissions/accepted/model.cpp").read_text()
-    assert "int main() {" in model, "the model changed; update this test"
-    return "#include <cstddef>\n#include <vector>\n" + model.replace("int main() {", """int main() {
-    std::vector<char> zeroed(std::size_t{600} << 20U);
-    for (std::size_t i = 0; i < zeroed.size(); i += 4096) zeroed[i] = 1;
-    if (zeroed[4096] != 1) return 3;""", 1)
+    return "#include <cstddef>\n#include <vector>\n" + model_with(copy, """
+        std::vector<char> zeroed(std::size_t{600} << 20U);
+        for (std::size_t i = 0; i < zeroed.size(); i += 4096) zeroed[i] = 1;
+        if (zeroed[4096] != 1) return 3;""")
 
 
-# Recurses until its stack reaches the memory limit: 0.55 s alone at 1 GiB,
-# over what BAPCtools allows a run-time error, so the copy's limit is 256 MiB.
+# Recurses on the first sample until its stack reaches the memory limit: 0.55 s
+# alone at 1 GiB, over what BAPCtools allows a run-time error, so the copy's
+# limit is 256 MiB. It answers the other cases as the model.
 def recursion_into_the_limit(copy: Path) -> str:
     limits = copy / "problem.yaml"
     assert "  memory: 1024\n" in limits.read_text(), "problem.yaml changed; update this test"
     limits.write_text(limits.read_text().replace("  memory: 1024\n", "  memory: 256\n"))
-    return """static int deep(int n) {
-    volatile char frame[4096] = {1};
-    return deep(n + 1) + frame[0];
-}
-int main() { return deep(0); }
-"""
+    return model_with(copy, """
+        struct Endless {
+            static int deeper(int n) {
+                volatile char frame[4096] = {1};
+                return deeper(n + 1) + frame[0];
+            }
+        };
+        return Endless::deeper(0);""")
 
 # Forks without end on the first case that the tool judges, beside the runs
 # of the other cases, and answers wrong on those: a bomb on every case would

@@ -43,7 +43,7 @@ from typing import Callable, Optional
 import pytest
 
 from helpers import (PYTHON_MODEL, Build, copy_problem, dmoj_or_skip, dmoj_results, expect, expect_dmoj_problem,
-                     files_under, needs, one_wrong_answer, outcome)
+                     files_under, model_with, needs, one_wrong_answer, outcome)
 
 pytestmark = needs("clean_data")
 
@@ -58,47 +58,6 @@ def replace(copy: Path, file: str, old: str, new: str) -> None:
 def write(copy: Path, file: str, text: str) -> None:
     (copy / file).parent.mkdir(parents=True, exist_ok=True)
     (copy / file).write_text(text)
-
-
-def model_with(copy: Path, on_first_sample: str, on_second_sample: str = "") -> str:
-    """The model's source, doing ON_FIRST_SAMPLE (C++ statements) first when
-    its input is the first sample's, and ON_SECOND_SAMPLE on the second's: a
-    cost paid once, as the samples are judged first."""
-    def sample_input(k: int) -> str:
-        return (copy / f"data/sample/{k}.in").read_text().replace("\n", "\\n")
-    sample = sample_input(1)
-    second = f"""
-    if (input == "{sample_input(2)}") {{
-        {on_second_sample}
-    }}""" if on_second_sample else ""
-    model = (copy / "submissions/accepted/model.cpp").read_text()
-    prelude = f"""#include <chrono>
-#include <ctime>
-#include <iterator>
-#include <thread>
-#include <sstream>
-#include <string>
-// Busy for MS milliseconds of CPU time.
-[[maybe_unused]] static void spin(long ms) {{
-    const std::clock_t end = std::clock() + ms * (CLOCKS_PER_SEC / 1000);
-    while (std::clock() < end) {{
-    }}
-}}
-// Recurses N deep, far past the 8 MiB of a default stack.
-[[maybe_unused]] static int deep(int n) {{
-    volatile char frame[64] = {{1}};
-    return n == 0 ? frame[0] : deep(n - 1) * frame[0];
-}}
-"""
-    start = f"""int main() {{
-    const std::string input{{std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>()}};
-    static std::istringstream again(input);
-    std::cin.rdbuf(again.rdbuf());
-    if (input == "{sample}") {{
-        {on_first_sample}
-    }}{second}"""
-    assert "int main() {" in model
-    return prelude + model.replace("int main() {", start)
 
 
 def add(file: str, source: Callable[[Path], str]) -> Callable[[Path, Build], None]:

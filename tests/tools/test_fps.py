@@ -152,7 +152,7 @@ def test_fps_importers(build: Build, set_name: str) -> None:
     """QDUOJ's parser and serializer and Hydro's importer take the file, with its limits and every case."""
     runner = fps_or_skip(build)
     out = build.data_set(set_name).package
-    run = build.run("bash", runner, out / FPS)
+    run = build.run_runner(runner, out / FPS)
     if run.status == 2 and "npm install failed" in run.err:
         pytest.skip(f"{runner} could not install the npm modules of Hydro's importer: {run.out[-300:]}")
     package = out / "legacy/between"

@@ -174,7 +174,7 @@ def test_polygon_importers(build: Build, set_name: str) -> None:
     samples = sum(case.startswith("data/sample/") for case in cases)
     seconds = float((build.problem / ".timelimit").read_text())
     (memory,) = re.findall(r"^  memory: (\d+)$", (build.problem / "problem.yaml").read_text(), re.MULTILINE)
-    run = build.run("bash", runner, out / "polygon/between.zip")
+    run = build.run_runner(runner, out / "polygon/between.zip")
     wanted = [f"cms: testcases: {len(cases)}", f"cms: time_limit: {seconds}\n", f"cms: memory_limit_mib: {memory}\n",
               f"pol2dom: timelimit_s: {seconds}\n", f"pol2dom: memorylimit_mib: {memory}\n", "cms: statements: en=pdf"
               if build.pdf else "cms: note: no statements/.pdf",
