@@ -29,7 +29,7 @@ bool namespaces_work() {
     // NOLINTNEXTLINE(cppcoreguidelines-pro-type-vararg): clone's raw call, as in fork
     const long child = syscall(SYS_clone, CLONE_NEWUSER | CLONE_NEWPID | SIGCHLD, nullptr, nullptr, nullptr, nullptr);
     if (child == -1) return false;
-    if (child == 0) _exit(map_ids(maps) && getpid() == 1 ? 0 : 1);
+    if (child == 0) _exit(map_ids(maps.uid.data(), maps.gid.data()) && getpid() == 1 ? 0 : 1);
     int status = 0;
     while (waitpid(static_cast<pid_t>(child), &status, 0) == -1 && errno == EINTR) {}
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
@@ -139,4 +139,31 @@ RunCgroup::RunCgroup() {
 RunCgroup::~RunCgroup() {
     procs_.reset();
     if (!path_.empty()) rmdir(path_.c_str());  // empty by now: the run's processes are all reaped
+}
+
+IdMaps own_id_maps() {
+    IdMaps maps;
+    std::snprintf(maps.uid.data(), maps.uid.size(), "%u %u 1", geteuid(), geteuid());
+    std::snprintf(maps.gid.data(), maps.gid.size(), "%u %u 1", getegid(), getegid());
+    return maps;
+}
+
+namespace {
+
+// NOLINTBEGIN(cppcoreguidelines-pro-type-vararg,cppcoreguidelines-pro-bounds-pointer-arithmetic)
+__attribute__((no_sanitize("address", "undefined"))) bool write_file(const char* path, const char* text) {
+    long size = 0;
+    while (text[size] != '\0') ++size;
+    const long fd = syscall(SYS_openat, AT_FDCWD, path, O_WRONLY | O_CLOEXEC);
+    if (fd == -1) return false;
+    const bool whole = syscall(SYS_write, fd, text, size) == size;
+    return syscall(SYS_close, fd) == 0 && whole;
+}
+// NOLINTEND(cppcoreguidelines-pro-type-vararg,cppcoreguidelines-pro-bounds-pointer-arithmetic)
+
+}  // namespace
+
+__attribute__((no_sanitize("address", "undefined"))) bool map_ids(const char* uid_map, const char* gid_map) {
+    return write_file("/proc/self/setgroups", "deny") && write_file("/proc/self/uid_map", uid_map) &&
+           write_file("/proc/self/gid_map", gid_map);
 }

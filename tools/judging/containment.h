@@ -22,6 +22,19 @@ const Containment& containment();
 // a warning, or empty where they lack nothing.
 std::string containment_warning();
 
+// The caller's uid and gid maps, "ID ID 1", worked out before it clones into
+// a user namespace, where its ids are not yet mapped.
+struct IdMaps {
+    static constexpr std::size_t kBytes = 32;  // two ids of ten digits
+    std::array<char, kBytes> uid{};
+    std::array<char, kBytes> gid{};
+};
+IdMaps own_id_maps();
+
+// Maps the ids in the user namespace that the caller was cloned into: system calls alone,
+// uninstrumented, for a clone that shares the tool's memory.
+bool map_ids(const char* uid_map, const char* gid_map);
+
 // The pids cgroup of one run where root's bound is a cgroup, made before it
 // starts and removed after; else none.
 class RunCgroup {

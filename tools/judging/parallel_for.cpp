@@ -19,36 +19,36 @@
 namespace {
 
 // How many of `per_run` the limit on `resource` leaves room for beside
-// `the_tools_own`, at least one; any number where there is no limit.
+// `the_tools_own`; any number where there is no limit.
 std::size_t fit(int resource, rlim_t the_tools_own, rlim_t per_run) {
     rlimit limit{};
     if (getrlimit(resource, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY)
         return std::numeric_limits<std::size_t>::max();
     const rlim_t room = limit.rlim_cur > the_tools_own ? limit.rlim_cur - the_tools_own : 0;
-    return std::max<std::size_t>(1, static_cast<std::size_t>(room / per_run));
+    return static_cast<std::size_t>(room / per_run);
 }
 
-constexpr rlim_t kToolsFiles = 16;
-constexpr rlim_t kFilesPerRun = 12;
-
 // As many at once as the open files (a few pipes each) and the address space (a stack and an
-// arena per thread, beside the tool's own) have room for.
+// arena per thread, beside the tool's own) have room for, at least one where the files have.
 std::size_t runs_that_fit() {
+    constexpr rlim_t kToolsFiles = 16;
+    constexpr rlim_t kFilesPerRun = 12;
     constexpr rlim_t kMiB = rlim_t{1} << 20U;
     constexpr rlim_t kToolsSpace = 100 * kMiB;
     constexpr rlim_t kSpacePerRun = 80 * kMiB;
-    return std::min(fit(RLIMIT_NOFILE, kToolsFiles, kFilesPerRun), fit(RLIMIT_AS, kToolsSpace, kSpacePerRun));
+    const std::size_t files = fit(RLIMIT_NOFILE, kToolsFiles, kFilesPerRun);
+    // Without room for one, a compiler's linker runs out of them, and the failure would seem the source's.
+    if (files == 0)
+        throw ToolFault(with_cause("cannot run the problem's programs, which need " +
+                                       std::to_string(kToolsFiles + kFilesPerRun) + " open files",
+                                   EMFILE));
+    return std::min(files, std::max<std::size_t>(1, fit(RLIMIT_AS, kToolsSpace, kSpacePerRun)));
 }
 
 }  // namespace
 
 void parallel_for(std::size_t n, const std::function<void(std::size_t)>& body) {
-    // Below that a compiler's linker runs out of them, and the failure would seem the source's.
-    rlimit files{};
-    if (n > 0 && getrlimit(RLIMIT_NOFILE, &files) == 0 && files.rlim_cur < kToolsFiles + kFilesPerRun)
-        throw ToolFault(with_cause("cannot run the problem's programs, which need " +
-                                       std::to_string(kToolsFiles + kFilesPerRun) + " open files",
-                                   EMFILE));
+    if (n == 0) return;
     std::vector<std::exception_ptr> faults(n);
     std::atomic<std::size_t> next{0};
     std::atomic<bool> stop{false};

@@ -19,7 +19,6 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
 #include <filesystem>
 #include <mutex>
 #include <optional>
@@ -30,7 +29,6 @@
 #include "common/file_io.h"
 #include "judging/containment.h"
 #include "judging/stop_signals.h"
-#include "supervisor/confinement.h"
 #include "supervisor/protocol.h"
 
 extern char** environ;  // NOLINT(readability-redundant-declaration): POSIX declares it nowhere
@@ -51,11 +49,13 @@ void add(Plan& plan, int resource, rlim_t soft, rlim_t hard) {
     plan.limits.at(plan.limit_count++) = {resource, {std::min(soft, hard), hard}};
 }
 
-// The limits that the program gets, and the CPU and wall time that the supervisor holds it to.
-Plan limits_plan(const RunLimits& limits, bool own_user_namespace) {
+// What the supervisor is told of a run but its Landlock and cgroup: the program's limits, the CPU
+// and wall time it holds it to, and whether it is the init of namespaces of its own.
+Plan run_plan(const RunLimits& limits, bool own_user_namespace) {
     Plan child;
     child.wall_ns = limits.wall_time.count() * kNsPerMs;
     child.ns_per_tick = kNsPerSecond / sysconf(_SC_CLK_TCK);
+    child.in_namespaces = own_user_namespace ? 1 : 0;
     add(child, RLIMIT_CORE, 0, 0);  // a SIGXCPU, SIGXFSZ or SIGSEGV leaves no core file behind
     if (limits.cpu_time.count() > 0) {
         constexpr std::int64_t kMsPerSecond = 1000;
@@ -208,24 +208,13 @@ struct Launch {
 };
 
 // NOLINTBEGIN(cppcoreguidelines-pro-type-vararg,cppcoreguidelines-pro-bounds-pointer-arithmetic)
-__attribute__((no_sanitize("address", "undefined"))) bool write_file(const char* path, const char* text) {
-    long size = 0;
-    while (text[size] != '\0') ++size;
-    const long fd = syscall(SYS_openat, AT_FDCWD, path, O_WRONLY | O_CLOEXEC);
-    if (fd == -1) return false;
-    const bool whole = syscall(SYS_write, fd, text, size) == size;
-    return syscall(SYS_close, fd) == 0 && whole;
-}
-
 // The clone, which shares the tool's memory until it execs, as in posix_spawn: system calls
 // alone, uninstrumented, on a stack that is not its thread's. Its errno is its caller's thread's.
 __attribute__((no_sanitize("address", "undefined"))) int become_supervisor(void* arg) {
     Launch& launch = *static_cast<Launch*>(arg);
     errno = 0;
     syscall(SYS_prctl, PR_SET_PDEATHSIG, launch.death, 0, 0, 0);
-    bool ready = launch.uid_map == nullptr ||
-                 (write_file("/proc/self/setgroups", "deny") && write_file("/proc/self/uid_map", launch.uid_map) &&
-                  write_file("/proc/self/gid_map", launch.gid_map));
+    bool ready = launch.uid_map == nullptr || map_ids(launch.uid_map, launch.gid_map);
     if (!ready) launch.step = containment_step;
     for (int i = 0; ready && i <= kCgroupFd; ++i)
         ready = launch.fds[i] == -1 || syscall(SYS_dup3, launch.fds[i], i, 0) == i;
@@ -236,11 +225,17 @@ __attribute__((no_sanitize("address", "undefined"))) int become_supervisor(void*
 }
 // NOLINTEND(cppcoreguidelines-pro-type-vararg,cppcoreguidelines-pro-bounds-pointer-arithmetic)
 
+// A supervisor's death with the tool, and at a stop: the init of a PID namespace takes all in it
+// along; one without handles SIGTERM by killing all that its program started.
+int death_of_supervisor(bool in_namespaces) {
+    return in_namespaces ? SIGKILL : SIGTERM;
+}
+
 // The supervisor of one run, given `fds` as its descriptors 0 to 4 (-1: none), every signal
 // blocked until it sets its own, and the init of a user and PID namespace of its own where
-// `maps` are given; the run's program is on its command line, and `envp` is the program's.
+// `in_namespaces`; the run's program is on its command line, and `envp` is the program's.
 pid_t start_supervisor(const std::string& name, const std::vector<char*>& argv, const std::vector<char*>& envp,
-                       std::array<int, kCgroupFd + 1> fds, const IdMaps* maps) {
+                       std::array<int, kCgroupFd + 1> fds, bool in_namespaces) {
     // Each moved above the numbers that it is put at, so that none is put over another.
     std::array<Fd, kCgroupFd + 1> moved;
     for (std::size_t i = 0; i < fds.size(); ++i) {
@@ -250,19 +245,20 @@ pid_t start_supervisor(const std::string& name, const std::vector<char*>& argv, 
             throw ToolFault(with_cause("cannot start " + name + ": no descriptor is left for its pipes", errno));
         fds.at(i) = moved.at(i).get();
     }
+    const IdMaps maps = own_id_maps();
     Launch launch{argv.data(),
                   envp.data(),
                   {fds[0], fds[1], fds[2], fds[3], fds[4]},
-                  maps != nullptr ? maps->uid.data() : nullptr,
-                  maps != nullptr ? maps->gid.data() : nullptr,
-                  maps != nullptr ? SIGKILL : SIGTERM};
+                  in_namespaces ? maps.uid.data() : nullptr,
+                  in_namespaces ? maps.gid.data() : nullptr,
+                  death_of_supervisor(in_namespaces)};
     constexpr std::size_t kStackBytes = 32768;
     alignas(std::max_align_t) std::array<char, kStackBytes> stack;  // the clone's, while this thread waits
     sigset_t all{};
     sigset_t mask{};
     sigfillset(&all);
     pthread_sigmask(SIG_SETMASK, &all, &mask);  // no handler of the tool's may run in the clone
-    const int flags = CLONE_VM | CLONE_VFORK | SIGCHLD | (maps != nullptr ? CLONE_NEWUSER | CLONE_NEWPID : 0);
+    const int flags = CLONE_VM | CLONE_VFORK | SIGCHLD | (in_namespaces ? CLONE_NEWUSER | CLONE_NEWPID : 0);
     const pid_t pid = clone(become_supervisor, stack.data() + stack.size(), flags, &launch);
     const int error = errno;
     pthread_sigmask(SIG_SETMASK, &mask, nullptr);
@@ -317,8 +313,7 @@ ProgramRun run_program(const Command& command, const std::string& input, const R
     std::vector<std::string> env = command.env.empty() ? environment(command.tmpdir) : command.env;
     const std::vector<char*> envp = pointers(env);
     const bool in_namespaces = command.judged && containment().namespaces;
-    Plan plan = limits_plan(limits, in_namespaces);
-    plan.in_namespaces = in_namespaces ? 1 : 0;
+    Plan plan = run_plan(limits, in_namespaces);
     plan.landlock = command.judged ? containment().landlock : 0;
 
     const Fd stdin_file = input_file(name, input);
@@ -336,12 +331,11 @@ ProgramRun run_program(const Command& command, const std::string& input, const R
     std::vector<std::string> supervisor_args{kSupervisor, plan_text(plan), command.cwd};
     supervisor_args.insert(supervisor_args.end(), command.argv.begin(), command.argv.end());
     const auto started = std::chrono::steady_clock::now();
-    const IdMaps maps = own_id_maps();
     const pid_t child = start_supervisor(
         name, pointers(supervisor_args), envp,
         {stdin_file.get(), theirs[0].get(), theirs[1].get(), theirs[2].get(), cgroup ? cgroup->procs() : -1},
-        in_namespaces ? &maps : nullptr);
-    const int death = in_namespaces ? SIGKILL : SIGTERM;  // as its PR_SET_PDEATHSIG
+        in_namespaces);
+    const int death = death_of_supervisor(in_namespaces);
     EndedOnStop ended_on_stop(child, death);
     for (Fd& end : theirs) end.reset();
     // The supervisor holds the limits; this is for one that could not.

@@ -8,8 +8,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
-#include <cstring>
 
 namespace {
 
@@ -35,31 +33,11 @@ std::uint64_t writes(int abi) {
     return kWrites | (abi >= 2 ? kRefer : 0) | (abi >= 3 ? kTruncate : 0);
 }
 
-bool write_all(const char* path, const char* text) {
-    const int fd = open(path, O_WRONLY | O_CLOEXEC);
-    if (fd == -1) return false;
-    const std::size_t size = std::strlen(text);
-    const bool whole = write(fd, text, size) == static_cast<ssize_t>(size);
-    return close(fd) == 0 && whole;
-}
-
 }  // namespace
 
 int landlock_abi() {
     const long abi = syscall(SYS_landlock_create_ruleset, nullptr, 0, LANDLOCK_CREATE_RULESET_VERSION);
     return abi > 0 ? static_cast<int>(abi) : 0;
-}
-
-IdMaps own_id_maps() {
-    IdMaps maps;
-    std::snprintf(maps.uid.data(), maps.uid.size(), "%u %u 1", geteuid(), geteuid());
-    std::snprintf(maps.gid.data(), maps.gid.size(), "%u %u 1", getegid(), getegid());
-    return maps;
-}
-
-bool map_ids(const IdMaps& maps) {
-    return write_all("/proc/self/setgroups", "deny") && write_all("/proc/self/uid_map", maps.uid.data()) &&
-           write_all("/proc/self/gid_map", maps.gid.data());
 }
 
 int writes_only_in(const char* folder, int abi) {
