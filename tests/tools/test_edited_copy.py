@@ -141,8 +141,9 @@ def beside_itself(source: Callable[[Path], str], when_beside: str) -> Callable[[
     the very same program holds its lock, as runs side by side do; else it
     takes the lock and holds it 150 ms, so that runs started with it overlap.
     Only one run at a time does WHEN_BESIDE (it holds its folder's lock), so
-    that a row costs a slow run or two, not one for each case. Alone, it is
-    as fast as SOURCE."""
+    that a row costs a slow run or two, not one for each case. Alone, and
+    anywhere but in make_problem's scratch folder (as the judges' checkers,
+    which run cases side by side too, run it), it is as fast as SOURCE."""
     prelude = f"""#include <chrono>
 #include <ctime>
 #include <string>
@@ -151,11 +152,12 @@ def beside_itself(source: Callable[[Path], str], when_beside: str) -> Callable[[
 #include <sys/file.h>
 #include <unistd.h>
 [[maybe_unused]] static const bool beside_another = [] {{
+    char path[4096] = {{}};
+    const ssize_t size = readlink("/proc/self/exe", path, sizeof path - 1);
+    const std::string exe_path(path, size > 0 ? static_cast<std::size_t>(size) : 0U);
+    if (exe_path.find("/make_problem-") == std::string::npos) return false;
     const int exe = open("/proc/self/exe", O_RDONLY | O_CLOEXEC);
-    const auto alone_in_its_folder = [] {{
-        char path[4096] = {{}};
-        const ssize_t size = readlink("/proc/self/exe", path, sizeof path - 1);
-        const std::string exe_path(path, size > 0 ? static_cast<std::size_t>(size) : 0U);
+    const auto alone_in_its_folder = [&exe_path] {{
         const int folder = open(exe_path.substr(0, exe_path.rfind('/')).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         return folder >= 0 && flock(folder, LOCK_EX | LOCK_NB) == 0;
     }};
@@ -835,21 +837,28 @@ def cpu_and_wall(program: Path, stdin: Path) -> tuple[float, float]:
     pytest.param("sleep(2500);", 1, 2.4, id="wall"),
 ])
 def test_beside_itself(build: Build, work: Path, when_beside: str, measure: int, at_least: float) -> None:
-    """The rows' program that is slow beside itself is so: with its lock
-    held, as by another run of it, it takes AT_LEAST seconds of CPU time (0)
-    or wall time (1), and alone less than half that."""
+    """The rows' program that is slow beside itself is so: in a folder named
+    as make_problem's scratch folders are, with its lock held, as by another
+    run of it, it takes AT_LEAST seconds of CPU time (0) or wall time (1), and
+    alone less than half that; elsewhere, as where the judges' checkers run
+    it, it is fast beside itself too."""
     source = work / "beside.cpp"
     source.write_text(beside_itself(model_copy, when_beside)(build.problem))
-    binary = work / "beside"
-    compiled = build.run(*shlex.split(os.environ.get("CXX") or "c++"), "-O2", "-std=gnu++17", "-o", binary, source)
-    assert compiled.status == 0, compiled.err
     sample = build.problem / "data/sample/1.in"
-    with open(binary, "rb") as exe:
-        fcntl.flock(exe, fcntl.LOCK_EX)
-        beside = cpu_and_wall(binary, sample)
-    alone = cpu_and_wall(binary, sample)
-    assert (beside[measure] >= at_least, alone[measure] < at_least / 2) == (True, True), \
-        f"(CPU, wall) beside another run: {beside}, alone: {alone}"
+    measured = {}
+    for folder in ("make_problem-scratch", "elsewhere"):
+        binary = work / folder / "beside"
+        binary.parent.mkdir()
+        compiled = build.run(*shlex.split(os.environ.get("CXX") or "c++"), "-O2", "-std=gnu++17", "-o", binary,
+                             source)
+        assert compiled.status == 0, compiled.err
+        with open(binary, "rb") as exe:
+            fcntl.flock(exe, fcntl.LOCK_EX)
+            beside = cpu_and_wall(binary, sample)
+        measured[folder] = beside, cpu_and_wall(binary, sample)
+    (beside, alone), (elsewhere, _) = measured["make_problem-scratch"], measured["elsewhere"]
+    assert (beside[measure] >= at_least, alone[measure] < at_least / 2, elsewhere[measure] < at_least / 2) == \
+        (True, True, True), f"(CPU, wall) beside another run: {beside}, alone: {alone}, elsewhere: {elsewhere}"
 
 
 @pytest.mark.ctest("problem.dmoj_judge_folders")
